@@ -1,0 +1,115 @@
+#include "apps/bookdisk/runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host/scripted_host.h"
+#include "host/screen_dump.h"
+#include "viewer/book_program.h"
+
+namespace bookdisk {
+
+namespace fs = std::filesystem;
+
+void register_program_kinds(platform::Dos& dos) {
+  dos.register_program_kind(viewer::book_program_kind());
+}
+
+platform::MachineConfig machine_config(const Options& o) {
+  platform::MachineConfig c;
+  c.memory_kb = uint16_t(o.memory_kb);
+  c.monochrome = o.mono;
+  c.page = uint8_t(o.page);
+  c.mouse = o.mouse;
+  c.environment = o.environment;
+  bool c_mapped = false;
+  for (const auto& d : o.drives) c_mapped |= d.first == 2;
+  if (!c_mapped) {
+    std::error_code ec;
+    fs::path dir = fs::absolute(o.program, ec).parent_path();
+    c.drives.emplace_back(2, dir);
+  }
+  for (const auto& d : o.drives) c.drives.push_back(d);
+  c.current_drive = 2;
+  return c;
+}
+
+namespace {
+
+bool read_input(const std::string& name, std::string& text, std::ostream& err) {
+  std::ostringstream buf;
+  if (name == "-") {
+    buf << std::cin.rdbuf();
+  } else {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      err << "bookdisk: cannot read " << name << "\n";
+      return false;
+    }
+    buf << in.rdbuf();
+  }
+  text = buf.str();
+  return true;
+}
+
+bool write_output(const std::string& name, const std::string& text, std::ostream& out,
+                  std::ostream& err) {
+  if (name == "-") {
+    out << text;
+    return bool(out);
+  }
+  std::ofstream f(name, std::ios::binary);
+  f << text;
+  if (!f) {
+    err << "bookdisk: cannot write " << name << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_scripted(const Options& o, std::ostream& out, std::ostream& err) {
+  std::string text;
+  if (!read_input(*o.keys, text, err)) return kStatusUsage;
+  std::string error;
+  auto script = host::parse_key_script(text, error);
+  if (!script) {
+    err << "bookdisk: key script " << *o.keys << ": " << error << "\n";
+    return kStatusUsage;
+  }
+  platform::WallClock origin = host::default_script_clock();
+  if (o.clock) {
+    auto c = host::parse_clock(*o.clock);
+    if (!c) {
+      err << "bookdisk: --clock takes \"YYYY-MM-DD HH:MM:SS\"\n";
+      return kStatusUsage;
+    }
+    origin = *c;
+  }
+  host::ScriptedHost host(std::move(*script), origin,
+                          platform::Micros(std::llround(o.idle_stop * 1e6)));
+  platform::Machine machine(machine_config(o), host);
+  host.attach(machine);
+  register_program_kinds(machine.dos());
+
+  int status = 0;
+  try {
+    auto result = machine.run_program(o.program, command_tail(o.arguments));
+    if (!result.started) {
+      err << "bookdisk: " << result.error << "\n";
+      return kStatusCannotRun;
+    }
+    status = result.exit_code;
+  } catch (const platform::HostStop&) {
+    // The script is used up and the program waits: the dumps show that screen.
+  }
+  bool ok = true;
+  if (o.screen) ok &= write_output(*o.screen, host::screen_text(machine), out, err);
+  if (o.attrs) ok &= write_output(*o.attrs, host::screen_attributes(machine), out, err);
+  return ok ? status : kStatusUsage;
+}
+
+}  // namespace bookdisk

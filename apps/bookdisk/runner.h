@@ -1,0 +1,26 @@
+#pragma once
+// Builds a machine from the options, runs the program and reports.
+
+#include <iosfwd>
+
+#include "apps/bookdisk/options.h"
+#include "platform/machine.h"
+
+namespace bookdisk {
+
+// The program file kinds the runner knows: book programs and menu programs.
+void register_program_kinds(platform::Dos& dos);
+
+platform::MachineConfig machine_config(const Options& options);
+
+// A scripted run; returns the exit status (the DOS exit code).
+int run_scripted(const Options& options, std::ostream& out, std::ostream& err);
+
+// A run in the terminal the runner was started from.
+int run_in_terminal(const Options& options, std::ostream& err);
+
+// Status when the program file cannot be run at all.
+inline constexpr int kStatusCannotRun = 126;
+inline constexpr int kStatusUsage = 2;
+
+}  // namespace bookdisk

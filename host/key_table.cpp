@@ -1,0 +1,115 @@
+#include "host/key_table.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace host {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyCode key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Esc", keys::kEsc},         {"Enter", keys::kEnter}, {"Up", keys::kUp},
+    {"Down", keys::kDown},       {"Left", keys::kLeft},   {"Right", keys::kRight},
+    {"Home", keys::kHome},       {"End", keys::kEnd},     {"PgUp", keys::kPgUp},
+    {"PgDn", keys::kPgDn},       {"Ins", keys::kIns},     {"Del", keys::kDel},
+    {"Tab", keys::kTab},         {"Backspace", keys::kBackspace},
+    {"Space", keys::kSpace},     {"KP+", keys::kKeypadPlus},
+    {"KP-", keys::kKeypadMinus},
+};
+
+// Scan codes of the US keyboard for the printable ASCII characters, unshifted
+// and shifted on the same key.
+constexpr std::string_view kUnshifted = "`1234567890-=qwertyuiop[]asdfghjkl;'\\zxcvbnm,./ ";
+constexpr std::string_view kShifted = "~!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"|ZXCVBNM<>? ";
+constexpr uint8_t kScan[] = {
+    0x29, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,  // ` .. =
+    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,        // q .. ]
+    0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2B,        // a .. '\'
+    0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35,                    // z .. /
+    0x39,                                                                          // space
+};
+static_assert(kUnshifted.size() == sizeof(kScan) && kShifted.size() == sizeof(kScan));
+
+std::optional<uint8_t> scan_of(char c) {
+  auto i = kUnshifted.find(c);
+  if (i == std::string_view::npos) i = kShifted.find(c);
+  if (i == std::string_view::npos) return std::nullopt;
+  return kScan[i];
+}
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KeyCode ctrl_key(char letter) {
+  char up = char(std::toupper(static_cast<unsigned char>(letter)));
+  uint8_t scan = scan_of(char(std::tolower(static_cast<unsigned char>(up)))).value_or(0);
+  return KeyCode((scan << 8) | (up - '@'));
+}
+
+KeyCode alt_key(char c) {
+  char low = char(std::tolower(static_cast<unsigned char>(c)));
+  if (low >= '1' && low <= '9') return KeyCode((0x78 + (low - '1')) << 8);
+  if (low == '0') return KeyCode(0x81 << 8);
+  if (low == '-') return KeyCode(0x82 << 8);
+  if (low == '=') return KeyCode(0x83 << 8);
+  return KeyCode(scan_of(low).value_or(0) << 8);
+}
+
+KeyCode function_key(int n, bool shift, bool ctrl, bool alt) {
+  if (n < 1 || n > 10) return 0;
+  uint8_t base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
+  return KeyCode((base + n - 1) << 8);
+}
+
+KeyCode key_for_char(unsigned char c) {
+  switch (c) {
+    case 0x0D: return keys::kEnter;
+    case 0x09: return keys::kTab;
+    case 0x08: return keys::kBackspace;
+    case 0x1B: return keys::kEsc;
+    default: break;
+  }
+  if (c >= 0x20 && c < 0x7F) {
+    if (auto scan = scan_of(char(c))) return KeyCode((*scan << 8) | c);
+  }
+  if (c >= 1 && c <= 26) return ctrl_key(char('@' + c));
+  return KeyCode(c);
+}
+
+std::optional<KeyCode> key_for_name(std::string_view name) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (equal_nocase(k.name, name)) return k.key;
+  }
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+    std::string digits(name.substr(1));
+    if (digits.find_first_not_of("0123456789") == std::string::npos && digits.size() <= 2) {
+      int n = std::stoi(digits);
+      if (n >= 1 && n <= 10) return function_key(n);
+    }
+  }
+  if (name.size() == 6 && name[4] == '-' && equal_nocase(name.substr(0, 4), "Ctrl") &&
+      std::isalpha(static_cast<unsigned char>(name[5]))) {
+    return ctrl_key(name[5]);
+  }
+  if (name.size() == 5 && name[3] == '-' && equal_nocase(name.substr(0, 3), "Alt") &&
+      std::isalnum(static_cast<unsigned char>(name[4]))) {
+    return alt_key(name[4]);
+  }
+  return std::nullopt;
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#pragma once
+// The PC keys by name and by character, as BIOS KeyCodes (scan code high,
+// character low) of a US keyboard. The terminal's decoder and the key scripts
+// of scripted runs both take their KeyCodes from here.
+
+#include <optional>
+#include <string_view>
+
+#include "platform/bios/keyboard.h"
+
+namespace host {
+
+using platform::KeyCode;
+
+// "Esc", "Enter", "Up", "PgDn", "F1".."F10", "KP+", "KP-", "Space", "Tab",
+// "Backspace", "Ins", "Del", and "Ctrl-X" / "Alt-X" for a letter or digit X.
+// Names are matched without regard to case.
+std::optional<KeyCode> key_for_name(std::string_view name);
+
+// The key that types a character (code page 437 byte) on its own; characters
+// with no key of their own come with scan code 0, as Alt and the keypad type them.
+KeyCode key_for_char(unsigned char c);
+
+KeyCode ctrl_key(char letter);  // Ctrl-A .. Ctrl-Z
+KeyCode alt_key(char letter_or_digit);
+KeyCode function_key(int n, bool shift = false, bool ctrl = false, bool alt = false);  // F1..F10
+
+namespace keys {
+inline constexpr KeyCode kEsc = 0x011B;
+inline constexpr KeyCode kEnter = 0x1C0D;
+inline constexpr KeyCode kBackspace = 0x0E08;
+inline constexpr KeyCode kTab = 0x0F09;
+inline constexpr KeyCode kShiftTab = 0x0F00;
+inline constexpr KeyCode kSpace = 0x3920;
+inline constexpr KeyCode kUp = 0x4800;
+inline constexpr KeyCode kDown = 0x5000;
+inline constexpr KeyCode kLeft = 0x4B00;
+inline constexpr KeyCode kRight = 0x4D00;
+inline constexpr KeyCode kHome = 0x4700;
+inline constexpr KeyCode kEnd = 0x4F00;
+inline constexpr KeyCode kPgUp = 0x4900;
+inline constexpr KeyCode kPgDn = 0x5100;
+inline constexpr KeyCode kIns = 0x5200;
+inline constexpr KeyCode kDel = 0x5300;
+inline constexpr KeyCode kKeypadPlus = 0x4E2B;
+inline constexpr KeyCode kKeypadMinus = 0x4A2D;
+// Ctrl with the cursor keys.
+inline constexpr KeyCode kCtrlLeft = 0x7300;
+inline constexpr KeyCode kCtrlRight = 0x7400;
+inline constexpr KeyCode kCtrlHome = 0x7700;
+inline constexpr KeyCode kCtrlEnd = 0x7500;
+inline constexpr KeyCode kCtrlPgUp = 0x8400;
+inline constexpr KeyCode kCtrlPgDn = 0x7600;
+}  // namespace keys
+
+}  // namespace host

@@ -1,0 +1,74 @@
+#include "platform/bios/timer.h"
+
+#include "platform/bios/bios_data_area.h"
+
+namespace platform {
+
+int64_t days_from_civil(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civil_from_days(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  day = int(doy - (153 * mp + 2) / 5 + 1);
+  month = int(mp < 10 ? mp + 3 : mp - 9);
+  year = int(yoe + era * 400 + (month <= 2));
+}
+
+Timer::Moment Timer::moment() {
+  host_.clock_polled();
+  WallClock origin = host_.clock_origin();
+  constexpr uint64_t kDay = 86400ull * 1000000ull;
+  uint64_t start = (uint64_t(origin.hour) * 3600 + origin.minute * 60 + origin.second) * 1000000ull;
+  uint64_t total = start + host_.now();
+  return {days_from_civil(origin.year, origin.month, origin.day) + int64_t(total / kDay),
+          total % kDay};
+}
+
+uint32_t Timer::ticks() {
+  Moment m = moment();
+  // 1193182 / 65536 ticks a second.
+  uint32_t t = uint32_t((m.micros * 1193182ull) / (65536ull * 1000000ull));
+  if (t >= kTicksPerDay) t = kTicksPerDay - 1;
+  memory_.write32(bda::at(bda::kTickCount), t);
+  return t;
+}
+
+DateTime Timer::now() {
+  Moment m = moment();
+  uint32_t t = uint32_t((m.micros * 1193182ull) / (65536ull * 1000000ull));
+  if (t >= kTicksPerDay) t = kTicksPerDay - 1;
+  memory_.write32(bda::at(bda::kTickCount), t);
+  // Back from ticks to a time of day, as DOS does, in hundredths; rounded up
+  // so that the tick that begins a second shows that second.
+  uint64_t centis = (uint64_t(t) * 65536ull * 100ull + 1193181ull) / 1193182ull;
+  DateTime dt;
+  civil_from_days(m.days, dt.year, dt.month, dt.day);
+  dt.day_of_week = int(((m.days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+  dt.hour = int(centis / 360000);
+  dt.minute = int(centis / 6000 % 60);
+  dt.second = int(centis / 100 % 60);
+  dt.hundredths = int(centis % 100);
+  return dt;
+}
+
+void Timer::service(Registers& r) {
+  if (r.ah() == 0x00) {
+    uint32_t t = ticks();
+    r.cx = uint16_t(t >> 16);
+    r.dx = uint16_t(t);
+    r.set_al(0);
+  }
+}
+
+}  // namespace platform

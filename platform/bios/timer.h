@@ -1,0 +1,50 @@
+#pragma once
+// The system timer and the time of day. Time comes from the host: the clock
+// origin (a local date and time) plus machine time. The BIOS tick count in the
+// data area runs at 1193182 / 65536 ticks a second from midnight, and the DOS
+// time is derived from it, so its hundredths move in steps of one tick.
+
+#include <cstdint>
+
+#include "platform/host_services.h"
+#include "platform/memory.h"
+#include "platform/registers.h"
+
+namespace platform {
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int day_of_week = 2;  // 0 = Sunday
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+inline constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+class Timer {
+ public:
+  Timer(Memory& memory, HostServices& host) : memory_(memory), host_(host) {}
+
+  // Reads the clock, writes the tick count into the BIOS data area, returns it.
+  uint32_t ticks();
+  // The DOS view of the date and time of day.
+  DateTime now();
+
+  // Interrupt 1Ah.
+  void service(Registers& r);
+
+ private:
+  struct Moment {
+    int64_t days;       // days since 1970-01-01
+    uint64_t micros;    // within the day
+  };
+  Moment moment();
+
+  Memory& memory_;
+  HostServices& host_;
+};
+
+// Days since 1970-01-01 for a civil date, and back.
+int64_t days_from_civil(int year, int month, int day);
+void civil_from_days(int64_t days, int& year, int& month, int& day);
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/dos/dos.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos/environment.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxExecDepth = 16;
+// The largest flat image: a segment less the PSP.
+constexpr size_t kMaxImage = 0x10000 - Psp::kSize;
+// A program needs room for its image and a small stack at least.
+constexpr uint16_t kMinStackBytes = 0x100;
+
+uint16_t paragraphs_for(size_t bytes) { return uint16_t((bytes + 15) / 16); }
+
+}  // namespace
+
+Dos::Dos(Machine& machine) : machine_(machine), arena_(machine.memory()) {
+  register_memory_services(services_);
+  register_process_services(services_);
+  register_console_services(services_);
+  register_system_services(services_);
+}
+
+Memory& Dos::memory() { return machine_.memory(); }
+
+void Dos::boot(const DosConfig& config) {
+  uint16_t end = uint16_t(std::min<uint32_t>(config.memory_kb, 640) * 64);
+  arena_.init(kFirstMcb, end);
+
+  // The root process stands for the command shell the first program is
+  // started from: a PSP of its own and the master environment.
+  std::vector<uint8_t> env = encode_environment(config.environment, nullptr);
+  // Owner 8 marks DOS's own blocks until the root PSP exists to own them.
+  AllocResult env_block = arena_.allocate(paragraphs_for(env.size() + 128), 8);
+  AllocResult psp_block = arena_.allocate(paragraphs_for(Psp::kSize), 8);
+  root_psp_ = psp_block.segment;
+  memory().write16(linear(env_block.segment - 1, Mcb::kOwner), root_psp_);
+  memory().write16(linear(root_psp_ - 1, Mcb::kOwner), root_psp_);
+  arena_.set_name(root_psp_, "COMMAND");
+  memory().fill(linear(env_block.segment, 0), size_t(arena_.size(env_block.segment)) * 16, 0);
+  memory().copy_in(linear(env_block.segment, 0), env);
+
+  memory().fill(linear(root_psp_, 0), Psp::kSize, 0);
+  PspView psp(memory(), root_psp_);
+  memory().write16(root_psp_, Psp::kInt20, 0x20CD);
+  psp.write16(Psp::kMemoryTop, end);
+  psp.write16(Psp::kParent, root_psp_);
+  psp.set_environment(env_block.segment);
+  static constexpr uint8_t kStandardHandles[Psp::kHandles] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  memory().copy_in(linear(root_psp_, Psp::kHandleTable), kStandardHandles);
+  psp.write16(Psp::kHandleCount, Psp::kHandles);
+  memory().write_far(linear(root_psp_, Psp::kHandlePointer), {root_psp_, Psp::kHandleTable});
+  memory().write8(root_psp_, Psp::kTail, 0x0D);
+  current_psp_ = root_psp_;
+}
+
+void Dos::service(Registers& r) {
+  if (break_checking_) check_ctrl_c();
+  DosService s = services_[r.ah()];
+  if (!s) {
+    r.ax = kErrorInvalidFunction;
+    r.carry = true;
+    return;
+  }
+  s(*this, r);
+}
+
+void Dos::check_ctrl_c() {
+  KeyboardBios& kb = machine_.keyboard();
+  machine_.host().poll_input();
+  auto key = kb.peek();
+  if (!key || (*key & 0xFF) != 0x03) return;
+  kb.take();
+  VideoBios& video = machine_.video();
+  for (uint8_t c : {uint8_t('^'), uint8_t('C'), uint8_t('\r'), uint8_t('\n')}) {
+    video.teletype(c, video.active_page());
+  }
+  Registers r;
+  machine_.interrupt(0x23, r);
+}
+
+void Dos::write_standard_output(uint8_t character) {
+  VideoBios& video = machine_.video();
+  video.teletype(character, video.active_page());
+}
+
+ExecResult Dos::exec(const ExecRequest& request) {
+  if (exec_depth_ >= kMaxExecDepth) return {kErrorNoMemory, "too many programs running"};
+  auto resolved = drives_.resolve(request.path);
+  if (!resolved || !resolved->exists) {
+    return {kErrorFileNotFound, request.path + ": no such file"};
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(resolved->host, ec)) {
+    return {kErrorAccessDenied, request.path + ": is a directory"};
+  }
+  std::ifstream in(resolved->host, std::ios::binary);
+  if (!in) return {kErrorAccessDenied, resolved->dos_path + ": cannot be read"};
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() > kMaxImage) {
+    return {kErrorBadFormat, resolved->dos_path + ": too large for a program image"};
+  }
+  const ProgramKind* kind = nullptr;
+  for (const ProgramKind& k : kinds_) {
+    ProgramCheck check = k.check(file);
+    if (check.result == Recognition::rejected) {
+      return {kErrorBadFormat, resolved->dos_path + ": " + check.message};
+    }
+    if (check.result == Recognition::accepted) {
+      kind = &k;
+      break;
+    }
+  }
+  if (!kind) return {kErrorBadFormat, resolved->dos_path + ": not a program this machine can run"};
+
+  Memory& mem = memory();
+  uint16_t parent = current_psp_;
+
+  // Environment: the given block or the parent's, and the program's path.
+  uint16_t source_env = request.environment ? request.environment : PspView(mem, parent).environment();
+  std::vector<std::string> strings = source_env ? environment_strings(mem, source_env) : std::vector<std::string>{};
+  std::vector<uint8_t> env = encode_environment(strings, &resolved->dos_path);
+  AllocResult env_block = arena_.allocate(paragraphs_for(env.size()), parent);
+  if (env_block.error) return {env_block.error, "not enough memory for the environment"};
+  mem.copy_in(linear(env_block.segment, 0), env);
+
+  // The program gets the largest free block, as DOS gives a flat image.
+  uint16_t largest = arena_.largest_free();
+  uint16_t needed = paragraphs_for(Psp::kSize + file.size() + kMinStackBytes);
+  if (largest < needed) {
+    arena_.free(env_block.segment);
+    return {kErrorNoMemory, "not enough memory to load " + resolved->dos_path};
+  }
+  AllocResult block = arena_.allocate(largest, parent);
+  uint16_t child = block.segment;
+  mem.write16(linear(child - 1, Mcb::kOwner), child);
+  mem.write16(linear(env_block.segment - 1, Mcb::kOwner), child);
+  {
+    std::string name = resolved->dos_path.substr(resolved->dos_path.rfind('\\') + 1);
+    name = name.substr(0, name.find('.'));
+    arena_.set_name(child, name.c_str());
+  }
+
+  // The PSP.
+  mem.fill(linear(child, 0), Psp::kSize, 0);
+  PspView psp(mem, child);
+  psp.write16(Psp::kInt20, 0x20CD);
+  psp.write16(Psp::kMemoryTop, uint16_t(child + arena_.size(child)));
+  mem.write_far(linear(child, Psp::kTerminateVector), machine_.interrupts().vector(0x22));
+  mem.write_far(linear(child, Psp::kCtrlCVector), machine_.interrupts().vector(0x23));
+  mem.write_far(linear(child, Psp::kCriticalVector), machine_.interrupts().vector(0x24));
+  psp.write16(Psp::kParent, parent);
+  mem.copy_in(linear(child, Psp::kHandleTable),
+              mem.read_block(linear(parent, Psp::kHandleTable), Psp::kHandles));
+  psp.set_environment(env_block.segment);
+  psp.write16(Psp::kHandleCount, Psp::kHandles);
+  mem.write_far(linear(child, Psp::kHandlePointer), {child, Psp::kHandleTable});
+  mem.write8(child, Psp::kDosCall, 0xCD);
+  mem.write8(child, Psp::kDosCall + 1, 0x21);
+  mem.write8(child, Psp::kDosCall + 2, 0xCB);
+  mem.fill(linear(child, Psp::kFcb1 + 1), 11, ' ');
+  mem.fill(linear(child, Psp::kFcb2 + 1), 11, ' ');
+  if (request.fcb1) mem.copy_in(linear(child, Psp::kFcb1), mem.read_block(linear(*request.fcb1), 16));
+  if (request.fcb2) mem.copy_in(linear(child, Psp::kFcb2), mem.read_block(linear(*request.fcb2), 16));
+  std::string tail = request.tail.substr(0, Psp::kMaxTail);
+  mem.write8(child, Psp::kTailLength, uint8_t(tail.size()));
+  for (size_t i = 0; i < tail.size(); ++i) mem.write8(child, uint16_t(Psp::kTail + i), uint8_t(tail[i]));
+  mem.write8(child, uint16_t(Psp::kTail + tail.size()), 0x0D);
+  mem.copy_in(linear(child, Psp::kSize), file);
+
+  current_psp_ = child;
+  ++exec_depth_;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } guard{exec_depth_};
+  try {
+    kind->run(machine_, child);
+    cleanup_process(child, 0, ExitKind::normal);
+  } catch (const ProcessExit& exit) {
+    cleanup_process(child, exit.code, exit.kind);
+    // A parent that ended itself from inside its child's run (a Ctrl-C
+    // handler) goes on unwinding to its own exec.
+    if (exit.psp != child) throw;
+  }
+  return {};
+}
+
+void Dos::cleanup_process(uint16_t psp, uint8_t code, ExitKind kind) {
+  Memory& mem = memory();
+  PspView view(mem, psp);
+  uint16_t parent = view.parent();
+  uint16_t top = view.memory_top();
+  // Handlers the program left in its own memory die with it.
+  machine_.interrupts().remove_range(psp, top > psp ? top : uint32_t(psp) + 0x1000);
+  machine_.interrupts().set_vector(0x22, mem.read_far(linear(psp, Psp::kTerminateVector)));
+  machine_.interrupts().set_vector(0x23, mem.read_far(linear(psp, Psp::kCtrlCVector)));
+  machine_.interrupts().set_vector(0x24, mem.read_far(linear(psp, Psp::kCriticalVector)));
+  arena_.free_owned_by(psp);
+  current_psp_ = parent;
+  return_code_ = uint16_t((uint8_t(kind) << 8) | code);
+}
+
+void Dos::terminate(uint8_t code, ExitKind kind) {
+  throw ProcessExit{code, kind, current_psp_};
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#pragma once
+// The virtual PC: memory, interrupt vectors, BIOS and DOS, wired to a host.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bios/keyboard.h"
+#include "platform/bios/mouse.h"
+#include "platform/bios/timer.h"
+#include "platform/bios/video.h"
+#include "platform/dos/dos.h"
+#include "platform/host_services.h"
+#include "platform/interrupts.h"
+#include "platform/memory.h"
+
+namespace platform {
+
+struct MachineConfig {
+  uint16_t memory_kb = 640;
+  bool monochrome = false;
+  uint8_t page = 0;        // active display page (colour only)
+  bool mouse = true;
+  std::vector<std::pair<int, std::filesystem::path>> drives;  // drive (0 = A:), host dir
+  int current_drive = 2;
+  std::vector<std::string> environment;  // NAME=value, added to the defaults
+};
+
+// What a waiting program tells the idle call about how long it may sleep.
+struct IdleHint {
+  static IdleHint until_input() { return {true, std::nullopt}; }
+  static IdleHint until(Micros deadline) { return {false, deadline}; }
+  bool input_only = false;
+  std::optional<Micros> deadline;
+};
+
+// Where the BIOS and DOS code of the machine sits in the address space.
+inline constexpr uint16_t kBiosSegment = 0xF000;
+inline constexpr uint16_t kDosSegment = 0x0070;
+inline constexpr uint16_t kFirstMcb = 0x0100;
+
+class Machine {
+ public:
+  Machine(const MachineConfig& config, HostServices& host);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Memory& memory() { return memory_; }
+  Interrupts& interrupts() { return interrupts_; }
+  VideoBios& video() { return video_; }
+  KeyboardBios& keyboard() { return keyboard_; }
+  Timer& timer() { return timer_; }
+  MouseDriver& mouse() { return mouse_; }
+  Dos& dos() { return dos_; }
+  HostServices& host() { return host_; }
+  const MachineConfig& config() const { return config_; }
+
+  // INT n with the given registers.
+  void interrupt(uint8_t number, Registers& regs) { interrupts_.raise(number, regs); }
+
+  // The DOS idle call (interrupt 28h), with a hint of how long to sleep.
+  // Without a hint the call sleeps at most one timer tick.
+  void idle(IdleHint hint);
+  std::optional<IdleHint> take_idle_hint();
+
+  // Runs a program file from the host as the first program, with the DOS
+  // command tail given. Returns the program's DOS return code (AL), or the
+  // load error.
+  struct RunResult {
+    bool started = false;
+    uint8_t exit_code = 0;
+    std::string error;  // why the file could not be run
+  };
+  RunResult run_program(const std::filesystem::path& host_path, const std::string& tail);
+
+ private:
+  void install_bios();
+
+  MachineConfig config_;
+  HostServices& host_;
+  Memory memory_;
+  Interrupts interrupts_;
+  VideoBios video_;
+  KeyboardBios keyboard_;
+  Timer timer_;
+  MouseDriver mouse_;
+  Dos dos_;
+  std::optional<IdleHint> idle_hint_;
+};
+
+// Address of the native code behind BIOS or DOS vector n.
+constexpr FarPtr bios_entry(uint8_t n) { return {kBiosSegment, uint16_t(0xE000 + n * 4)}; }
+constexpr FarPtr dos_entry(uint8_t n) { return {kDosSegment, uint16_t(n * 4)}; }
+
+}  // namespace platform

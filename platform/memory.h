@@ -1,0 +1,94 @@
+#pragma once
+// The virtual PC's one megabyte of real-mode memory.
+//
+// Every access a program makes goes through this class and is reduced to the
+// 20-bit address space the way an 8086 does it (linear = segment * 16 + offset,
+// wrapping at 1 MiB), so no address a program computes can reach outside the
+// array.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+inline constexpr uint32_t kMemorySize = 1u << 20;
+inline constexpr uint32_t kAddressMask = kMemorySize - 1;
+
+struct FarPtr {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  friend bool operator==(const FarPtr&, const FarPtr&) = default;
+};
+
+constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
+  return ((uint32_t(segment) << 4) + offset) & kAddressMask;
+}
+constexpr uint32_t linear(FarPtr p) { return linear(p.segment, p.offset); }
+
+class Memory {
+ public:
+  Memory();
+
+  uint8_t read8(uint32_t address) const { return bytes_[address & kAddressMask]; }
+  void write8(uint32_t address, uint8_t value) { bytes_[address & kAddressMask] = value; }
+  uint16_t read16(uint32_t address) const {
+    return uint16_t(read8(address) | (read8(address + 1) << 8));
+  }
+  void write16(uint32_t address, uint16_t value) {
+    write8(address, uint8_t(value));
+    write8(address + 1, uint8_t(value >> 8));
+  }
+  uint32_t read32(uint32_t address) const {
+    return read16(address) | (uint32_t(read16(address + 2)) << 16);
+  }
+  void write32(uint32_t address, uint32_t value) {
+    write16(address, uint16_t(value));
+    write16(address + 2, uint16_t(value >> 16));
+  }
+
+  // Segment:offset forms. A word at offset FFFFh takes its high byte from
+  // offset 0 of the same segment, as on an 8086.
+  uint8_t read8(uint16_t seg, uint16_t off) const { return read8(linear(seg, off)); }
+  void write8(uint16_t seg, uint16_t off, uint8_t v) { write8(linear(seg, off), v); }
+  uint16_t read16(uint16_t seg, uint16_t off) const {
+    return uint16_t(read8(seg, off) | (read8(seg, uint16_t(off + 1)) << 8));
+  }
+  void write16(uint16_t seg, uint16_t off, uint16_t v) {
+    write8(seg, off, uint8_t(v));
+    write8(seg, uint16_t(off + 1), uint8_t(v >> 8));
+  }
+  FarPtr read_far(uint32_t address) const {
+    return FarPtr{read16(address + 2), read16(address)};
+  }
+  void write_far(uint32_t address, FarPtr p) {
+    write16(address, p.offset);
+    write16(address + 2, p.segment);
+  }
+
+  // Bulk copies wrap at 1 MiB byte by byte where they cross the top.
+  void copy_in(uint32_t address, std::span<const uint8_t> data);
+  void copy_out(uint32_t address, std::span<uint8_t> out) const;
+  std::vector<uint8_t> read_block(uint32_t address, size_t size) const;
+  void fill(uint32_t address, size_t size, uint8_t value);
+  void move(uint32_t to, uint32_t from, size_t size);
+
+  // A NUL-terminated string, at most max_len bytes (the NUL not included).
+  std::string read_string(uint32_t address, size_t max_len = 0xFFFF) const;
+  // Writes the bytes and a NUL.
+  void write_string(uint32_t address, std::string_view text);
+
+  // Direct view of a region that does not cross the top of memory, for hosts
+  // that render display memory. Empty when the region would wrap.
+  std::span<const uint8_t> view(uint32_t address, size_t size) const;
+  std::span<uint8_t> view(uint32_t address, size_t size);
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "host/scripted_host.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_machine.h"
+
+namespace host {
+namespace {
+
+using testing_support::TestMachine;
+
+TEST(ScriptedHost, KeysBeforeTheFirstWaitAreTypedAheadUpToTheBuffer) {
+  std::string keys;
+  for (int i = 0; i < 20; ++i) keys += "a ";
+  TestMachine t(keys);
+  t.machine->keyboard().key_ready();
+  EXPECT_EQ(t.machine->keyboard().buffered(), 15);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(t.machine->keyboard().read_key(), 0x1E61);
+}
+
+TEST(ScriptedHost, TimedWaitRunsOutBeforeALaterKey) {
+  TestMachine t("wait:5 Esc");
+  t.machine->idle(platform::IdleHint::until(2000000));
+  EXPECT_FALSE(t.machine->keyboard().key_ready());
+  EXPECT_GE(t.host.now(), 2000000u);
+  EXPECT_LT(t.host.now(), 5000000u);
+  t.machine->idle(platform::IdleHint::until_input());
+  EXPECT_EQ(t.machine->keyboard().key_ready(), 0x011B);
+}
+
+TEST(ScriptedHost, AnIdleCallWithoutHintSleepsOneTick) {
+  TestMachine t("wait:5 Esc");
+  platform::Registers r;
+  t.machine->interrupt(0x28, r);
+  EXPECT_GT(t.host.now(), 50000u);
+  EXPECT_LT(t.host.now(), 60000u);
+}
+
+TEST(ScriptedHost, StopsAtTheFirstKeyPollAfterTheIdleTime) {
+  TestMachine t("Esc wait:1", {}, default_script_clock(), 2);
+  EXPECT_EQ(t.machine->keyboard().read_key(), 0x011B);
+  t.machine->idle(platform::IdleHint::until(2500000));
+  EXPECT_NO_THROW(t.machine->keyboard().key_ready());
+  EXPECT_THROW(t.machine->keyboard().read_key(), platform::HostStop);
+  EXPECT_GT(t.host.now(), 3000000u);
+}
+
+TEST(ScriptedHost, MouseEventsReachTheDriver) {
+  TestMachine t("move:16,-8 down wait:1 up");
+  t.machine->keyboard().key_ready();
+  EXPECT_EQ(t.machine->mouse().x(), 336);
+  EXPECT_EQ(t.machine->mouse().y(), 92);
+  EXPECT_TRUE(t.machine->mouse().left_down());
+  t.machine->idle(platform::IdleHint::until_input());
+  EXPECT_FALSE(t.machine->mouse().left_down());
+}
+
+TEST(ScriptedHost, ClockParsing) {
+  auto c = parse_clock("2000-03-01 09:15:30");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->year, 2000);
+  EXPECT_EQ(c->second, 30);
+  EXPECT_FALSE(parse_clock("2000-13-01 09:15:30"));
+  EXPECT_FALSE(parse_clock("yesterday"));
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "platform/bios/bios_data_area.h"
+#include "support/test_machine.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TestMachine;
+
+TEST(Keyboard, BufferHoldsFifteenKeysInOrder) {
+  TestMachine t;
+  KeyboardBios& kb = t.machine->keyboard();
+  for (int i = 0; i < kKeyBufferCapacity; ++i) EXPECT_TRUE(kb.push(KeyCode(0x1E00 + i)));
+  EXPECT_FALSE(kb.push(0x1234));
+  EXPECT_EQ(kb.buffered(), 15);
+  for (int i = 0; i < kKeyBufferCapacity; ++i) EXPECT_EQ(kb.read_key(), KeyCode(0x1E00 + i));
+  EXPECT_FALSE(kb.key_ready().has_value());
+}
+
+TEST(Keyboard, InterruptFunctionsReportReadinessThroughTheZeroFlag) {
+  TestMachine t;
+  Registers r;
+  r.ax = 0x0100;
+  t.machine->interrupt(0x16, r);
+  EXPECT_TRUE(r.zero);
+  t.machine->keyboard().push(0x011B);
+  r.ax = 0x0100;
+  t.machine->interrupt(0x16, r);
+  EXPECT_FALSE(r.zero);
+  EXPECT_EQ(r.ax, 0x011B);
+  r.ax = 0x0000;
+  t.machine->interrupt(0x16, r);
+  EXPECT_EQ(r.ax, 0x011B);
+}
+
+TEST(Keyboard, ReadingWaitsForTheScriptedKey) {
+  TestMachine t("wait:2.5 Esc");
+  EXPECT_EQ(t.machine->keyboard().read_key(), 0x011B);
+  EXPECT_GE(t.host.now(), 2500000u);
+}
+
+TEST(Video, ColourPagesAndMonochromeSegments) {
+  TestMachine colour;
+  EXPECT_EQ(colour.machine->video().display_segment(), 0xB800);
+  MachineConfig paged;
+  paged.page = 1;
+  TestMachine page1("", paged);
+  EXPECT_EQ(page1.machine->video().display_segment(), 0xB900);
+  Registers r;
+  r.ax = 0x0F00;
+  page1.machine->interrupt(0x10, r);
+  EXPECT_EQ(r.al(), 3);
+  EXPECT_EQ(r.bh(), 1);
+  MachineConfig mono;
+  mono.monochrome = true;
+  TestMachine m("", mono);
+  EXPECT_EQ(m.machine->video().display_segment(), 0xB000);
+  r.ax = 0x0F00;
+  m.machine->interrupt(0x10, r);
+  EXPECT_EQ(r.al(), 7);
+  EXPECT_EQ(m.memory().read16(bda::at(bda::kCrtPort)), 0x3B4);
+}
+
+TEST(Video, CursorPositionIsKeptPerPage) {
+  TestMachine t;
+  Registers r;
+  r.ax = 0x0200;
+  r.bx = 0x0200;  // page 2
+  r.dx = 0x0A05;
+  t.machine->interrupt(0x10, r);
+  r = {};
+  r.ax = 0x0300;
+  r.bx = 0x0000;
+  t.machine->interrupt(0x10, r);
+  EXPECT_EQ(r.dx, 0x0000);
+  r = {};
+  r.ax = 0x0300;
+  r.bx = 0x0200;
+  t.machine->interrupt(0x10, r);
+  EXPECT_EQ(r.dx, 0x0A05);
+  EXPECT_EQ(r.cx, 0x0607);
+}
+
+TEST(Video, TeletypeBellBeepsAndWritesNothing) {
+  TestMachine t;
+  auto before = t.memory().read_block(linear(0xB800, 0), kScreenBytes);
+  Registers r;
+  r.ax = 0x0E07;
+  t.machine->interrupt(0x10, r);
+  EXPECT_EQ(t.host.beeps(), 1);
+  EXPECT_EQ(t.memory().read_block(linear(0xB800, 0), kScreenBytes), before);
+  EXPECT_EQ(t.machine->video().cursor(0), (CursorPosition{0, 0}));
+}
+
+TEST(Video, TeletypeWrapsAndScrollsTheLastLine) {
+  TestMachine t;
+  VideoBios& v = t.machine->video();
+  v.set_cursor(0, {24, 79});
+  t.memory().write8(linear(0xB800, 0), 'T');  // top-left, scrolled away
+  t.memory().write8(linear(0xB800, 160), 'S');
+  v.teletype('X', 0);
+  EXPECT_EQ(v.cursor(0), (CursorPosition{24, 0}));
+  EXPECT_EQ(t.memory().read8(linear(0xB800, 0)), 'S');
+  EXPECT_EQ(t.memory().read8(linear(0xB800, 23 * 160 + 158)), 'X');
+  EXPECT_EQ(t.memory().read8(linear(0xB800, 24 * 160)), ' ');
+  v.teletype('\r', 0);
+  v.teletype('\n', 0);
+  EXPECT_EQ(v.cursor(0), (CursorPosition{24, 0}));
+}
+
+TEST(Timer, TicksAndDateFollowTheClock) {
+  TestMachine t("", {}, WallClock{2000, 2, 29, 12, 30, 15});
+  DateTime now = t.machine->timer().now();
+  EXPECT_EQ(now.year, 2000);
+  EXPECT_EQ(now.month, 2);
+  EXPECT_EQ(now.day, 29);
+  EXPECT_EQ(now.day_of_week, 2);  // a Tuesday
+  EXPECT_EQ(now.hour, 12);
+  EXPECT_EQ(now.minute, 30);
+  EXPECT_EQ(now.second, 15);
+  uint32_t ticks = t.machine->timer().ticks();
+  EXPECT_NEAR(double(ticks), (12 * 3600 + 30 * 60 + 15) * 18.2065, 2.0);
+  EXPECT_EQ(t.memory().read32(bda::at(bda::kTickCount)), ticks);
+}
+
+TEST(Timer, DosTimeCrossesMidnightIntoTheNextDay) {
+  TestMachine t("wait:2", {}, WallClock{1999, 12, 31, 23, 59, 59});
+  t.machine->keyboard().key_ready();
+  t.machine->idle(IdleHint::until(3000000));
+  DateTime now = t.machine->timer().now();
+  EXPECT_EQ(now.year, 2000);
+  EXPECT_EQ(now.month, 1);
+  EXPECT_EQ(now.day, 1);
+  EXPECT_EQ(now.hour, 0);
+  EXPECT_EQ(now.second, 1);
+}
+
+TEST(Mouse, DriverAnswersResetAndClampsMotion) {
+  TestMachine t;
+  Registers r;
+  t.machine->interrupt(0x33, r);
+  EXPECT_EQ(r.ax, 0xFFFF);
+  t.machine->mouse().move_by(-1000, 500);
+  r.ax = 3;
+  t.machine->interrupt(0x33, r);
+  EXPECT_EQ(r.cx, 0);
+  EXPECT_EQ(r.dx, 199);
+  r.ax = 4;
+  r.cx = 319;
+  r.dx = 100;
+  t.machine->interrupt(0x33, r);
+  t.machine->mouse().move_by(8, -8);
+  r.ax = 3;
+  t.machine->interrupt(0x33, r);
+  EXPECT_EQ(r.cx, 327);
+  EXPECT_EQ(r.dx, 92);
+}
+
+TEST(Mouse, WithoutADriverResetAnswersZero) {
+  MachineConfig config;
+  config.mouse = false;
+  TestMachine t("", config);
+  Registers r;
+  t.machine->interrupt(0x33, r);
+  EXPECT_EQ(r.ax, 0);
+}
+
+}  // namespace
+}  // namespace platform
