@@ -25,6 +25,7 @@ Dos::Dos(Machine& machine) : machine_(machine), arena_(machine.memory()) {
   register_process_services(services_);
   register_console_services(services_);
   register_system_services(services_);
+  register_file_services(services_);
 }
 
 Memory& Dos::memory() { return machine_.memory(); }
@@ -59,6 +60,7 @@ void Dos::boot(const DosConfig& config) {
   memory().write_far(linear(root_psp_, Psp::kHandlePointer), {root_psp_, Psp::kHandleTable});
   memory().write8(root_psp_, Psp::kTail, 0x0D);
   current_psp_ = root_psp_;
+  dta_ = {root_psp_, Psp::kTailLength};
 }
 
 void Dos::service(Registers& r) {
@@ -86,9 +88,72 @@ void Dos::check_ctrl_c() {
   machine_.interrupt(0x23, r);
 }
 
-void Dos::write_standard_output(uint8_t character) {
-  VideoBios& video = machine_.video();
-  video.teletype(character, video.active_page());
+void Dos::write_standard_output(uint8_t character) { write_handle(1, &character, 1); }
+
+uint32_t Dos::handle_slot(uint16_t psp, uint16_t handle) const {
+  return linear(psp, uint16_t(Psp::kHandleTable + handle));
+}
+
+std::optional<uint8_t> Dos::open_file_of(uint16_t handle) {
+  if (handle >= Psp::kHandles) return std::nullopt;
+  uint8_t index = machine_.memory().read8(handle_slot(current_psp_, handle));
+  if (index == kNoFile || !files_.get(index)) return std::nullopt;
+  return index;
+}
+
+std::optional<uint16_t> Dos::new_handle(uint8_t open_file) {
+  for (uint16_t h = 0; h < Psp::kHandles; ++h) {
+    uint32_t slot = handle_slot(current_psp_, h);
+    if (machine_.memory().read8(slot) == kNoFile) {
+      machine_.memory().write8(slot, open_file);
+      files_.add_reference(open_file);
+      return h;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Dos::close_handle(uint16_t handle) {
+  auto index = open_file_of(handle);
+  if (!index) return false;
+  machine_.memory().write8(handle_slot(current_psp_, handle), kNoFile);
+  files_.release(*index);
+  return true;
+}
+
+std::optional<uint16_t> Dos::write_handle(uint16_t handle, const uint8_t* data, uint16_t count) {
+  auto index = open_file_of(handle);
+  if (!index) return std::nullopt;
+  OpenFile* f = files_.get(*index);
+  switch (f->kind) {
+    case OpenKind::console: {
+      VideoBios& video = machine_.video();
+      for (uint16_t i = 0; i < count; ++i) video.teletype(data[i], video.active_page());
+      return count;
+    }
+    case OpenKind::null_device:
+      return count;
+    case OpenKind::file:
+      if (f->mode == 0) return uint16_t(0);
+      return uint16_t(std::fwrite(data, 1, count, f->stream));
+  }
+  return std::nullopt;
+}
+
+uint16_t Dos::add_search(Search search) {
+  constexpr size_t kMaxSearches = 32;
+  uint16_t id = next_search_++;
+  if (searches_.size() < kMaxSearches) {
+    searches_.push_back(std::move(search));
+  } else {
+    searches_[id % kMaxSearches] = std::move(search);
+  }
+  return uint16_t(id % kMaxSearches);
+}
+
+Dos::Search* Dos::search(uint16_t id) {
+  if (id >= searches_.size()) return nullptr;
+  return &searches_[id];
 }
 
 ExecResult Dos::exec(const ExecRequest& request) {
@@ -157,8 +222,13 @@ ExecResult Dos::exec(const ExecRequest& request) {
   mem.write_far(linear(child, Psp::kCtrlCVector), machine_.interrupts().vector(0x23));
   mem.write_far(linear(child, Psp::kCriticalVector), machine_.interrupts().vector(0x24));
   psp.write16(Psp::kParent, parent);
-  mem.copy_in(linear(child, Psp::kHandleTable),
-              mem.read_block(linear(parent, Psp::kHandleTable), Psp::kHandles));
+  // The child inherits its parent's open files.
+  for (uint16_t h = 0; h < Psp::kHandles; ++h) {
+    uint8_t index = mem.read8(handle_slot(parent, h));
+    if (index != kNoFile && !files_.get(index)) index = kNoFile;
+    if (index != kNoFile) files_.add_reference(index);
+    mem.write8(handle_slot(child, h), index);
+  }
   psp.set_environment(env_block.segment);
   psp.write16(Psp::kHandleCount, Psp::kHandles);
   mem.write_far(linear(child, Psp::kHandlePointer), {child, Psp::kHandleTable});
@@ -175,12 +245,19 @@ ExecResult Dos::exec(const ExecRequest& request) {
   mem.write8(child, uint16_t(Psp::kTail + tail.size()), 0x0D);
   mem.copy_in(linear(child, Psp::kSize), file);
 
+  FarPtr parent_dta = dta_;
+  dta_ = {child, Psp::kTailLength};
   current_psp_ = child;
   ++exec_depth_;
-  struct DepthGuard {
+  struct ExecGuard {
     int& depth;
-    ~DepthGuard() { --depth; }
-  } guard{exec_depth_};
+    FarPtr& dta;
+    FarPtr saved;
+    ~ExecGuard() {
+      --depth;
+      dta = saved;
+    }
+  } guard{exec_depth_, dta_, parent_dta};
   try {
     kind->run(machine_, child);
     cleanup_process(child, 0, ExitKind::normal);
@@ -203,6 +280,12 @@ void Dos::cleanup_process(uint16_t psp, uint8_t code, ExitKind kind) {
   machine_.interrupts().set_vector(0x22, mem.read_far(linear(psp, Psp::kTerminateVector)));
   machine_.interrupts().set_vector(0x23, mem.read_far(linear(psp, Psp::kCtrlCVector)));
   machine_.interrupts().set_vector(0x24, mem.read_far(linear(psp, Psp::kCriticalVector)));
+  for (uint16_t h = 0; h < Psp::kHandles; ++h) {
+    uint32_t slot = handle_slot(psp, h);
+    uint8_t index = mem.read8(slot);
+    if (index != kNoFile) files_.release(index);
+    mem.write8(slot, kNoFile);
+  }
   arena_.free_owned_by(psp);
   current_psp_ = parent;
   return_code_ = uint16_t((uint8_t(kind) << 8) | code);

@@ -10,6 +10,7 @@
 // Terminate unwinds to that exec, which frees the child's memory and returns.
 
 #include <array>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/file_table.h"
 #include "platform/dos/memory_arena.h"
 #include "platform/dos/psp.h"
 #include "platform/memory.h"
@@ -85,6 +87,7 @@ void register_memory_services(DosServiceTable& table);
 void register_process_services(DosServiceTable& table);
 void register_console_services(DosServiceTable& table);
 void register_system_services(DosServiceTable& table);
+void register_file_services(DosServiceTable& table);
 
 class Dos {
  public:
@@ -114,19 +117,45 @@ class Dos {
   void set_break_checking(bool on) { break_checking_ = on; }
   void check_ctrl_c();
 
-  // Standard output: where functions 02h and 09h write.
+  // Standard output: where functions 02h and 09h write (handle 1, which a
+  // parent may have redirected to a file).
   void write_standard_output(uint8_t character);
+
+  // Handles of the current process.
+  FileTable& files() { return files_; }
+  std::optional<uint8_t> open_file_of(uint16_t handle);  // its entry in the file table
+  std::optional<uint16_t> new_handle(uint8_t open_file);  // a free handle pointing at it
+  bool close_handle(uint16_t handle);
+  // Writes to a handle; the number written, or nothing for a bad handle.
+  std::optional<uint16_t> write_handle(uint16_t handle, const uint8_t* data, uint16_t count);
+
+  // The disk transfer area (find first and next write their results there).
+  FarPtr dta() const { return dta_; }
+  void set_dta(FarPtr dta) { dta_ = dta; }
+
+  // Directory searches in progress, found again through the DTA.
+  struct Search {
+    std::vector<std::filesystem::path> matches;
+    size_t next = 0;
+  };
+  uint16_t add_search(Search search);
+  Search* search(uint16_t id);
 
   // Interrupt 21h.
   void service(Registers& r);
 
  private:
   void cleanup_process(uint16_t psp, uint8_t code, ExitKind kind);
+  uint32_t handle_slot(uint16_t psp, uint16_t handle) const;
 
   Machine& machine_;
   MemoryArena arena_;
   Drives drives_;
   DosServiceTable services_{};
+  FileTable files_;
+  FarPtr dta_{};
+  std::vector<Search> searches_;
+  uint16_t next_search_ = 0;
   std::vector<ProgramKind> kinds_;
   uint16_t current_psp_ = 0;
   uint16_t root_psp_ = 0;

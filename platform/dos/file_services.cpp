@@ -1,0 +1,272 @@
+// DOS file functions over host files: create (3Ch), open (3Dh), close (3Eh),
+// read (3Fh), write (40h), seek (42h), duplicate handles (45h, 46h), the disk
+// transfer area (1Ah, 2Fh) and directory search (4Eh, 4Fh). Every name goes
+// through the drive map, so a program reaches only the directories its
+// drives map.
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "platform/dos/dos.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void fail(Registers& r, uint16_t error) {
+  r.ax = error;
+  r.carry = true;
+}
+
+std::optional<ResolvedPath> resolve_name(Dos& dos, Registers& r) {
+  std::string name = dos.memory().read_string(linear(r.ds, r.dx), 128);
+  return dos.drives().resolve(name);
+}
+
+void open_with(Dos& dos, Registers& r, bool create) {
+  auto path = resolve_name(dos, r);
+  if (!path) return fail(r, kErrorPathNotFound);
+  std::error_code ec;
+  if (fs::is_directory(path->host, ec)) return fail(r, kErrorAccessDenied);
+  if (!create && !path->exists) return fail(r, kErrorFileNotFound);
+  if (create && !fs::is_directory(path->host.parent_path(), ec)) return fail(r, kErrorPathNotFound);
+  uint8_t mode = create ? 2 : uint8_t(r.al() & 3);
+  if (mode == 3) return fail(r, kErrorInvalidFunction);
+  const char* how = create ? "w+b" : mode == 0 ? "rb" : "r+b";
+  std::FILE* stream = std::fopen(path->host.c_str(), how);
+  if (!stream) return fail(r, kErrorAccessDenied);
+  auto index = dos.files().add({OpenKind::file, stream, path->dos_path, path->host, mode, 0});
+  if (!index) return fail(r, kErrorTooManyFiles);
+  auto handle = dos.new_handle(*index);
+  dos.files().release(*index);  // the handle holds the one reference now
+  if (!handle) return fail(r, kErrorTooManyFiles);
+  r.ax = *handle;
+  r.carry = false;
+}
+
+void create_file(Dos& dos, Registers& r) { open_with(dos, r, true); }
+void open_file(Dos& dos, Registers& r) { open_with(dos, r, false); }
+
+void close_file(Dos& dos, Registers& r) {
+  if (!dos.close_handle(r.bx)) return fail(r, kErrorInvalidHandle);
+  r.carry = false;
+}
+
+void read_file(Dos& dos, Registers& r) {
+  auto index = dos.open_file_of(r.bx);
+  if (!index) return fail(r, kErrorInvalidHandle);
+  OpenFile* f = dos.files().get(*index);
+  Memory& mem = dos.memory();
+  uint16_t done = 0;
+  if (f->kind == OpenKind::console) {
+    // A line from the keyboard, echoed, ended by Enter.
+    VideoBios& video = dos.machine().video();
+    while (done < r.cx) {
+      uint8_t c = uint8_t(dos.machine().keyboard().read_key());
+      if (c == 0x0D) {
+        video.teletype('\r', video.active_page());
+        video.teletype('\n', video.active_page());
+        mem.write8(r.ds, uint16_t(r.dx + done++), 0x0D);
+        if (done < r.cx) mem.write8(r.ds, uint16_t(r.dx + done++), 0x0A);
+        break;
+      }
+      video.teletype(c, video.active_page());
+      mem.write8(r.ds, uint16_t(r.dx + done++), c);
+    }
+  } else if (f->kind == OpenKind::file) {
+    if (f->mode == 1) return fail(r, kErrorAccessDenied);
+    std::vector<uint8_t> buffer(r.cx);
+    done = uint16_t(std::fread(buffer.data(), 1, buffer.size(), f->stream));
+    for (uint16_t i = 0; i < done; ++i) mem.write8(r.ds, uint16_t(r.dx + i), buffer[i]);
+  }
+  r.ax = done;
+  r.carry = false;
+}
+
+void write_file(Dos& dos, Registers& r) {
+  auto index = dos.open_file_of(r.bx);
+  if (!index) return fail(r, kErrorInvalidHandle);
+  OpenFile* f = dos.files().get(*index);
+  if (f->kind == OpenKind::file && r.cx == 0) {
+    // A write of nothing cuts the file at the current position.
+    std::fflush(f->stream);
+    long at = std::ftell(f->stream);
+    std::error_code ec;
+    fs::resize_file(f->host, uintmax_t(at), ec);
+    r.ax = 0;
+    r.carry = false;
+    return;
+  }
+  if (f->kind == OpenKind::file && f->mode == 0) return fail(r, kErrorAccessDenied);
+  std::vector<uint8_t> buffer = dos.memory().read_block(linear(r.ds, r.dx), r.cx);
+  auto written = dos.write_handle(r.bx, buffer.data(), r.cx);
+  if (!written) return fail(r, kErrorInvalidHandle);
+  r.ax = *written;
+  r.carry = false;
+}
+
+void seek_file(Dos& dos, Registers& r) {
+  auto index = dos.open_file_of(r.bx);
+  if (!index) return fail(r, kErrorInvalidHandle);
+  OpenFile* f = dos.files().get(*index);
+  if (f->kind != OpenKind::file) {
+    r.ax = r.dx = 0;
+    r.carry = false;
+    return;
+  }
+  if (r.al() > 2) return fail(r, kErrorInvalidFunction);
+  long offset = long(int32_t((uint32_t(r.cx) << 16) | r.dx));
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (std::fseek(f->stream, offset, kWhence[r.al()]) != 0) return fail(r, kErrorInvalidFunction);
+  uint32_t at = uint32_t(std::ftell(f->stream));
+  r.dx = uint16_t(at >> 16);
+  r.ax = uint16_t(at);
+  r.carry = false;
+}
+
+void duplicate_handle(Dos& dos, Registers& r) {
+  auto index = dos.open_file_of(r.bx);
+  if (!index) return fail(r, kErrorInvalidHandle);
+  auto handle = dos.new_handle(*index);
+  if (!handle) return fail(r, kErrorTooManyFiles);
+  r.ax = *handle;
+  r.carry = false;
+}
+
+void force_duplicate(Dos& dos, Registers& r) {
+  auto index = dos.open_file_of(r.bx);
+  if (!index || r.cx >= Psp::kHandles) return fail(r, kErrorInvalidHandle);
+  if (r.cx == r.bx) {
+    r.carry = false;
+    return;
+  }
+  dos.close_handle(r.cx);
+  uint32_t slot = linear(dos.current_psp(), uint16_t(Psp::kHandleTable + r.cx));
+  dos.memory().write8(slot, *index);
+  dos.files().add_reference(*index);
+  r.carry = false;
+}
+
+void set_dta(Dos& dos, Registers& r) { dos.set_dta({r.ds, r.dx}); }
+
+void get_dta(Dos& dos, Registers& r) {
+  r.es = dos.dta().segment;
+  r.bx = dos.dta().offset;
+}
+
+// A name or pattern in the blank-padded 11-character form of a directory entry.
+std::optional<std::string> eleven(const std::string& name, bool pattern) {
+  std::string base = name, ext;
+  if (auto dot = name.rfind('.'); dot != std::string::npos && name != "." && name != "..") {
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+  if (base.size() > 8 || ext.size() > 3 || (!pattern && base.empty())) return std::nullopt;
+  auto field = [pattern](std::string part, size_t width) {
+    std::string out;
+    for (char c : part) {
+      if (pattern && c == '*') {
+        out.resize(width, '?');
+        return out;
+      }
+      out.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+    }
+    out.resize(width, ' ');
+    return out;
+  };
+  return field(base, 8) + field(ext, 3);
+}
+
+bool matches(const std::string& pattern11, const std::string& name11) {
+  for (size_t i = 0; i < 11; ++i) {
+    if (pattern11[i] != '?' && pattern11[i] != name11[i]) return false;
+  }
+  return true;
+}
+
+void fill_dta(Dos& dos, uint16_t id, const fs::path& entry) {
+  Memory& mem = dos.memory();
+  uint32_t dta = linear(dos.dta());
+  std::error_code ec;
+  bool dir = fs::is_directory(entry, ec);
+  uintmax_t size = dir ? 0 : fs::file_size(entry, ec);
+  uint16_t dos_time = 0, dos_date = 0x21;  // 1980-01-01
+  auto stamp = fs::last_write_time(entry, ec);
+  if (!ec) {
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(stamp));
+    std::tm tm{};
+    if (localtime_r(&t, &tm) && tm.tm_year >= 80) {
+      dos_time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+      dos_date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    }
+  }
+  mem.write8(dta + 0x00, uint8_t('S'));
+  mem.write16(dta + 0x0D, id);
+  mem.write8(dta + 0x15, dir ? 0x10 : 0x20);
+  mem.write16(dta + 0x16, dos_time);
+  mem.write16(dta + 0x18, dos_date);
+  mem.write32(dta + 0x1A, uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFF)));
+  std::string name = entry.filename().string();
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  mem.fill(dta + 0x1E, 13, 0);
+  mem.write_string(dta + 0x1E, name.substr(0, 12));
+}
+
+void find_next_entry(Dos& dos, Registers& r, uint16_t id) {
+  Dos::Search* s = dos.search(id);
+  if (!s || s->next >= s->matches.size()) return fail(r, kErrorNoMoreFiles);
+  fill_dta(dos, id, s->matches[s->next++]);
+  r.carry = false;
+}
+
+void find_first(Dos& dos, Registers& r) {
+  std::string spec = dos.memory().read_string(linear(r.ds, r.dx), 128);
+  size_t cut = spec.find_last_of("\\/:");
+  std::string dir_part = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  auto dir = dos.drives().resolve(dir_part.empty() ? "." : dir_part);
+  std::error_code ec;
+  if (!dir || !dir->exists || !fs::is_directory(dir->host, ec)) return fail(r, kErrorPathNotFound);
+  auto pattern11 = eleven(pattern, true);
+  if (!pattern11) return fail(r, kErrorFileNotFound);
+  Dos::Search search;
+  for (const auto& entry : fs::directory_iterator(dir->host, ec)) {
+    auto name11 = eleven(entry.path().filename().string(), false);
+    if (!name11 || !matches(*pattern11, *name11)) continue;
+    bool is_dir = entry.is_directory(ec);
+    if (is_dir && !(r.cx & 0x10)) continue;
+    search.matches.push_back(entry.path());
+  }
+  std::sort(search.matches.begin(), search.matches.end());
+  if (search.matches.empty()) return fail(r, kErrorFileNotFound);
+  find_next_entry(dos, r, dos.add_search(std::move(search)));
+}
+
+void find_next(Dos& dos, Registers& r) {
+  uint32_t dta = linear(dos.dta());
+  if (dos.memory().read8(dta) != 'S') return fail(r, kErrorNoMoreFiles);
+  find_next_entry(dos, r, dos.memory().read16(dta + 0x0D));
+}
+
+}  // namespace
+
+void register_file_services(DosServiceTable& table) {
+  table[0x3C] = create_file;
+  table[0x3D] = open_file;
+  table[0x3E] = close_file;
+  table[0x3F] = read_file;
+  table[0x40] = write_file;
+  table[0x42] = seek_file;
+  table[0x45] = duplicate_handle;
+  table[0x46] = force_duplicate;
+  table[0x1A] = set_dta;
+  table[0x2F] = get_dta;
+  table[0x4E] = find_first;
+  table[0x4F] = find_next;
+}
+
+}  // namespace platform
