@@ -25,6 +25,14 @@ Machine::Machine(const MachineConfig& config, HostServices& host)
   uint16_t kb = std::min<uint16_t>(config.memory_kb, 640);
   memory_.write16(bda::at(bda::kMemorySizeKb), kb);
   timer_.ticks();
+  ports_.write_bios_data(memory_);
+  for (const auto& [id, target] : config.ports) {
+    if (auto sink = make_port_sink(target)) {
+      ports_.port(id).attach(std::move(sink));
+    } else {
+      ports_.port(id).detach();
+    }
+  }
 
   for (const auto& [drive, dir] : config.drives) dos_.drives().map(drive, dir);
   dos_.drives().set_current_drive(config.current_drive);
@@ -51,7 +59,9 @@ void Machine::install_bios() {
   vector(0x12, bios_entry(0x12), [this](Registers& r) {
     r.ax = memory_.read16(bda::at(bda::kMemorySizeKb));
   });
+  vector(0x14, bios_entry(0x14), [this](Registers& r) { ports_.serial_service(r); });
   vector(0x16, bios_entry(0x16), [this](Registers& r) { keyboard_.service(r); });
+  vector(0x17, bios_entry(0x17), [this](Registers& r) { ports_.printer_service(r); });
   vector(0x1A, bios_entry(0x1A), [this](Registers& r) { timer_.service(r); });
   // Ctrl-Break at the keyboard: the BIOS default does nothing.
   vector(0x1B, bios_entry(0x1B), [](Registers&) {});

@@ -10,6 +10,7 @@
 
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
+#include "platform/bios/printer_ports.h"
 #include "platform/bios/timer.h"
 #include "platform/bios/video.h"
 #include "platform/dos/dos.h"
@@ -27,6 +28,9 @@ struct MachineConfig {
   std::vector<std::pair<int, std::filesystem::path>> drives;  // drive (0 = A:), host dir
   int current_drive = 2;
   std::vector<std::string> environment;  // NAME=value, added to the defaults
+  // What is attached to the printer and serial ports: a host file, "|command"
+  // or "offline" (see make_port_sink). A port not named has nothing attached.
+  std::vector<std::pair<PortId, std::string>> ports;
 };
 
 // What a waiting program tells the idle call about how long it may sleep.
@@ -54,6 +58,7 @@ class Machine {
   KeyboardBios& keyboard() { return keyboard_; }
   Timer& timer() { return timer_; }
   MouseDriver& mouse() { return mouse_; }
+  PrinterPorts& ports() { return ports_; }
   Dos& dos() { return dos_; }
   HostServices& host() { return host_; }
   const MachineConfig& config() const { return config_; }
@@ -87,6 +92,7 @@ class Machine {
   KeyboardBios keyboard_;
   Timer timer_;
   MouseDriver mouse_;
+  PrinterPorts ports_;
   Dos dos_;
   std::optional<IdleHint> idle_hint_;
 };

@@ -87,6 +87,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
     } else if (a == "--lpt1" || a == "--lpt2" || a == "--com1" || a == "--com2") {
       auto v = value(a);
       if (!v) return std::nullopt;
+      if (v->empty() || *v == "|") {
+        error = a + " takes a host file, \"|command\" or \"offline\"";
+        return std::nullopt;
+      }
       o.ports.push_back({a.substr(2), *v});
     } else if (a == "--keys" || a == "--screen" || a == "--attrs" || a == "--clock") {
       auto v = value(a);

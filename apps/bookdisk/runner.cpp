@@ -33,6 +33,9 @@ platform::MachineConfig machine_config(const Options& o) {
   }
   for (const auto& d : o.drives) c.drives.push_back(d);
   c.current_drive = 2;
+  for (const PortTarget& p : o.ports) {
+    if (auto id = platform::port_id_by_name(p.port)) c.ports.emplace_back(*id, p.target);
+  }
   return c;
 }
 

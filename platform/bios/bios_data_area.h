@@ -8,6 +8,8 @@
 namespace platform::bda {
 
 inline constexpr uint16_t kSegment = 0x0040;
+inline constexpr uint16_t kSerialPorts = 0x00;     // 4 words: I/O address of COM1 to COM4, 0 = none
+inline constexpr uint16_t kParallelPorts = 0x08;   // 4 words: I/O address of LPT1 to LPT4, 0 = none
 inline constexpr uint16_t kMemorySizeKb = 0x13;    // word
 inline constexpr uint16_t kKeyboardFlags = 0x17;   // byte
 inline constexpr uint16_t kKeyBufferHead = 0x1A;   // word, offset in segment 40h

@@ -1,0 +1,117 @@
+#pragma once
+// What is attached to a printer or serial port: the place its bytes end up.
+// The BIOS port services (printer_ports.h) hand each byte to the port's sink
+// and turn the sink's answer into the status bits a program sees. Sinks are
+// the only part of the ports that touches the host, as drives are for files.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace platform {
+
+// How an attached device took one byte.
+enum class SinkResult {
+  accepted,     // the byte is out
+  offline,      // the device is switched off-line; nothing was taken
+  out_of_room,  // the device is full (disk full, file too large): like paper out
+  busy,         // the device did not get ready in time; nothing was taken
+  failed,       // the device could not take the byte (write error, closed pipe, no file)
+};
+
+class PortSink {
+ public:
+  virtual ~PortSink() = default;
+  // One byte; a byte that is not accepted has not gone anywhere, so a program
+  // that tries it again neither loses nor doubles it.
+  virtual SinkResult write(uint8_t byte) = 0;
+  // The port is initialised (a printer reset): a sink that failed may try
+  // to reach its device afresh.
+  virtual void reset() {}
+  // Whether the device would take a byte now (for the status functions).
+  virtual bool online() const { return true; }
+};
+
+// Bytes kept in memory, for tests and for front ends that show them.
+class MemorySink : public PortSink {
+ public:
+  SinkResult write(uint8_t byte) override {
+    bytes_.push_back(byte);
+    return SinkResult::accepted;
+  }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+  void clear() { bytes_.clear(); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// A printer switched off-line: every byte is refused.
+class OfflineSink : public PortSink {
+ public:
+  SinkResult write(uint8_t) override { return SinkResult::offline; }
+  bool online() const override { return false; }
+};
+
+// A host file the bytes are appended to. It is opened at the first byte, so a
+// port that prints nothing leaves no file; a file that cannot be opened fails
+// that byte and is tried again at the next one.
+class FileSink : public PortSink {
+ public:
+  explicit FileSink(std::filesystem::path path) : path_(std::move(path)) {}
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  SinkResult write(uint8_t byte) override;
+  void reset() override;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// A host command (run by /bin/sh -c) that reads the bytes on its standard
+// input, started at the first byte and given end of input when the machine
+// goes away. A command that stops taking bytes without ending makes a byte
+// wait at most a few seconds (kPipeWaitMillis) before it times out, as a busy printer does. When the command has gone (it ended, or closed its input) every
+// further byte fails until the port is initialised, which starts it anew:
+// starting it again silently at the next byte would split a print-out over
+// two commands and lose what the first one never read.
+class PipeSink : public PortSink {
+ public:
+  static constexpr int kPipeWaitMillis = 10000;
+
+  explicit PipeSink(std::string command, int wait_millis = kPipeWaitMillis)
+      : command_(std::move(command)), wait_millis_(wait_millis) {}
+  ~PipeSink() override;
+  PipeSink(const PipeSink&) = delete;
+  PipeSink& operator=(const PipeSink&) = delete;
+
+  SinkResult write(uint8_t byte) override;
+  void reset() override;
+  bool online() const override { return !broken_; }
+  const std::string& command() const { return command_; }
+
+ private:
+  bool start();
+  void finish();
+
+  std::string command_;
+  int wait_millis_;
+  int fd_ = -1;
+  pid_t child_ = -1;
+  bool broken_ = false;
+};
+
+// The sink for a runner's port target: "offline", "|command" or a host file.
+// Empty when the target names nothing (an empty text or a lone "|").
+std::unique_ptr<PortSink> make_port_sink(const std::string& target);
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/bios/bios_data_area.h"
+#include "support/temp_dir.h"
+#include "support/test_machine.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+using testing_support::TestMachine;
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// INT 17h / INT 14h function ah on port number dx with AL = al; gives AX.
+uint16_t call(Machine& m, uint8_t vector, uint8_t ah, uint16_t dx, uint8_t al = 0) {
+  Registers r;
+  r.ax = Registers::make(ah, al);
+  r.dx = dx;
+  m.interrupt(vector, r);
+  return r.ax;
+}
+uint8_t print_byte(Machine& m, uint16_t printer, uint8_t byte) {
+  return uint8_t(call(m, 0x17, 0x00, printer, byte) >> 8);
+}
+uint8_t send_serial(Machine& m, uint16_t port, uint8_t byte) {
+  return uint8_t(call(m, 0x14, 0x01, port, byte) >> 8);
+}
+
+enum class Attached { memory, nothing, offline };
+
+TEST(PrinterPorts, SendAnswersWithTheStatusOfWhatIsAttached) {
+  struct Case {
+    PortId port;
+    Attached attached;
+    uint8_t status;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {PortId::lpt1, Attached::memory, 0x90, true},
+      {PortId::lpt2, Attached::memory, 0x90, true},
+      {PortId::lpt1, Attached::nothing, 0x31, false},
+      {PortId::lpt2, Attached::offline, 0x08, false},
+      {PortId::com1, Attached::memory, 0x60, true},
+      {PortId::com2, Attached::memory, 0x60, true},
+      {PortId::com1, Attached::nothing, 0xE0, false},
+      {PortId::com2, Attached::offline, 0xE0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.port) * 10 + int(c.attached));
+    TestMachine t;
+    PrinterPort& port = t.machine->ports().port(c.port);
+    MemorySink* memory = nullptr;
+    if (c.attached == Attached::memory) memory = &port.attach_new<MemorySink>();
+    if (c.attached == Attached::offline) port.attach_new<OfflineSink>();
+    int n = int(c.port) % 2;
+    bool serial = c.port == PortId::com1 || c.port == PortId::com2;
+    uint8_t status = serial ? send_serial(*t.machine, n, 'A') : print_byte(*t.machine, n, 'A');
+    EXPECT_EQ(status, c.status);
+    if (memory) {
+      EXPECT_EQ(memory->text(), c.delivered ? "A" : "");
+    }
+    EXPECT_EQ(port.bytes_sent(), c.delivered ? 1u : 0u);
+  }
+}
+
+TEST(PrinterPorts, StatusAndInitialiseFunctions) {
+  TestMachine t;
+  PrinterPorts& ports = t.machine->ports();
+  ports.port(PortId::lpt1).attach_new<MemorySink>();
+  ports.port(PortId::lpt2).attach_new<OfflineSink>();
+  ports.port(PortId::com1).attach_new<MemorySink>();
+  Machine& m = *t.machine;
+  EXPECT_EQ(call(m, 0x17, 0x02, 0) >> 8, 0x90);
+  EXPECT_EQ(call(m, 0x17, 0x01, 0) >> 8, 0x90);
+  EXPECT_EQ(call(m, 0x17, 0x02, 1) >> 8, 0x08);
+  // COM1 with a device: transmitter empty, carrier, data set ready, clear to send.
+  EXPECT_EQ(call(m, 0x14, 0x03, 0), 0x60B0);
+  EXPECT_EQ(call(m, 0x14, 0x00, 0, 0xE3), 0x60B0);
+  EXPECT_EQ(ports.port(PortId::com1).line_settings(), 0xE3);
+  // COM2 with nothing attached: no modem lines; nothing is ever received.
+  EXPECT_EQ(call(m, 0x14, 0x03, 1), 0x6000);
+  EXPECT_EQ(call(m, 0x14, 0x02, 1) >> 8, 0xE0);
+  ports.port(PortId::lpt2).detach();
+  EXPECT_EQ(call(m, 0x17, 0x02, 1) >> 8, 0x30);
+}
+
+TEST(PrinterPorts, AMissingAdapterLeavesTheRegistersAsTheyWere) {
+  TestMachine t;
+  for (uint8_t vector : {uint8_t(0x17), uint8_t(0x14)}) {
+    Registers r;
+    r.ax = 0x0141;
+    r.dx = 2;
+    t.machine->interrupt(vector, r);
+    EXPECT_EQ(r.ax, 0x0141);
+  }
+}
+
+TEST(PrinterPorts, AdapterAddressesAreInTheBiosDataArea) {
+  TestMachine t;
+  Memory& mem = t.memory();
+  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts)), 0x378);
+  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts + 2)), 0x278);
+  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts + 4)), 0);
+  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts)), 0x3F8);
+  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts + 2)), 0x2F8);
+  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts + 4)), 0);
+}
+
+TEST(PrinterPorts, ScriptedFailuresRefuseBytesUnlessTheStatusReadsAsSent) {
+  TestMachine t;
+  PrinterPort& lpt = t.machine->ports().port(PortId::lpt1);
+  auto& paper = lpt.attach_new<MemorySink>();
+  lpt.fail_next(2, 0x01);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'a'), 0x01);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'a'), 0x01);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'a'), 0x90);
+  // Paper out alone: the printer still took the byte.
+  lpt.fail_next(1, 0x20);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'b'), 0x20);
+  lpt.fail_next(1, 0x28);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'c'), 0x28);
+  EXPECT_EQ(paper.text(), "ab");
+
+  PrinterPort& com = t.machine->ports().port(PortId::com1);
+  auto& line = com.attach_new<MemorySink>();
+  com.fail_next(1, 0x80);
+  EXPECT_EQ(send_serial(*t.machine, 0, 'x'), 0x80);
+  EXPECT_EQ(send_serial(*t.machine, 0, 'y'), 0x60);
+  EXPECT_EQ(line.text(), "y");
+}
+
+TEST(PortSinks, TargetsNameTheirSink) {
+  EXPECT_EQ(make_port_sink(""), nullptr);
+  EXPECT_EQ(make_port_sink("|"), nullptr);
+  EXPECT_NE(dynamic_cast<OfflineSink*>(make_port_sink("offline").get()), nullptr);
+  auto pipe = make_port_sink("|lp -d desk");
+  ASSERT_NE(dynamic_cast<PipeSink*>(pipe.get()), nullptr);
+  EXPECT_EQ(static_cast<PipeSink&>(*pipe).command(), "lp -d desk");
+  auto file = make_port_sink("out.txt");
+  ASSERT_NE(dynamic_cast<FileSink*>(file.get()), nullptr);
+  EXPECT_TRUE(static_cast<FileSink&>(*file).path().is_absolute());
+}
+
+TEST(PortSinks, AFileTargetAppendsAndIsOnlyMadeWhenABytePrints) {
+  TempDir dir;
+  std::filesystem::path kept = dir.write("kept.txt", "old\n");
+  std::filesystem::path unused = dir.path() / "unused.txt";
+  {
+    MachineConfig config;
+    config.ports = {{PortId::lpt2, kept.string()}, {PortId::com1, unused.string()}};
+    TestMachine t("", config);
+    for (char c : std::string("new\r\n")) EXPECT_EQ(print_byte(*t.machine, 1, uint8_t(c)), 0x90);
+  }
+  EXPECT_EQ(read_file(kept), "old\nnew\r\n");
+  EXPECT_FALSE(std::filesystem::exists(unused));
+}
+
+TEST(PortSinks, AFileThatCannotBeWrittenFailsTheByteUntilItCan) {
+  TempDir dir;
+  std::filesystem::path target = dir.path() / "later" / "out.txt";
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<FileSink>(target);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x18);
+  EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x18);
+  std::filesystem::create_directories(target.parent_path());
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x90);
+  EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x90);
+  EXPECT_EQ(read_file(target), "X");
+}
+
+TEST(PortSinks, AFullDiskReadsAsPaperOut) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<FileSink>("/dev/full");
+  t.machine->ports().port(PortId::com1).attach_new<FileSink>("/dev/full");
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x28);
+  EXPECT_EQ(send_serial(*t.machine, 0, 'X'), 0xE0);
+}
+
+TEST(PortSinks, ACommandTargetGetsTheBytesOnItsInput) {
+  TempDir dir;
+  std::filesystem::path out = dir.path() / "piped.txt";
+  {
+    MachineConfig config;
+    config.ports = {{PortId::com2, "|cat > '" + out.string() + "'"}};
+    TestMachine t("", config);
+    for (char c : std::string("over the line")) {
+      EXPECT_EQ(send_serial(*t.machine, 1, uint8_t(c)), 0x60);
+    }
+  }
+  // The machine is gone: the command has had its end of input and has ended.
+  EXPECT_EQ(read_file(out), "over the line");
+}
+
+// Sends the byte until the port refuses it; gives the refusing status.
+uint8_t print_until_refused(Machine& m, uint8_t byte) {
+  for (int i = 0; i < 1 << 20; ++i) {
+    uint8_t status = print_byte(m, 0, byte);
+    if (status != 0x90) return status;
+  }
+  return 0x90;
+}
+
+TEST(PortSinks, ACommandThatStopsReadingFailsBytesUntilThePrinterIsReset) {
+  TempDir dir;
+  std::filesystem::path out = dir.path() / "first.txt";
+  {
+    TestMachine t;
+    // Takes one byte and ends; the bytes after it find a closed pipe, which
+    // must neither stop the runner with SIGPIPE nor pass as printed.
+    t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("head -c 1 >> '" + out.string() +
+                                                               "'");
+    EXPECT_EQ(print_until_refused(*t.machine, 'A'), 0x18);
+    EXPECT_EQ(print_byte(*t.machine, 0, 'A'), 0x18);
+    EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x18);
+    // Initialising the printer starts the command again.
+    EXPECT_EQ(call(*t.machine, 0x17, 0x01, 0) >> 8, 0x90);
+    EXPECT_EQ(print_until_refused(*t.machine, 'B'), 0x18);
+  }
+  EXPECT_EQ(read_file(out), "AB");
+}
+
+TEST(PortSinks, ACommandThatHoldsItsInputWithoutReadingTimesOut) {
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("exec sleep 1", 20);
+  // Once the pipe is full the printer stays busy: a time-out, not a hang.
+  EXPECT_EQ(print_until_refused(*t.machine, 'z'), 0x11);
+}
+
+}  // namespace
+}  // namespace platform
