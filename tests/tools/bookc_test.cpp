@@ -1,0 +1,216 @@
+// The book compiler: how source lines become line records, and every limit
+// it checks, each reported as FILE:LINE: message with no image.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+#include "tools/bookc/book_compiler.h"
+#include "viewer/book_layout.h"
+
+namespace bookc {
+namespace {
+
+using namespace std::string_literals;
+namespace layout = viewer::layout;
+
+uint16_t w(const std::vector<uint8_t>& v, size_t at) { return uint16_t(v[at] | (v[at + 1] << 8)); }
+
+// The records of chapter i of an image, without their 00.
+std::vector<std::string> records_of(const std::vector<uint8_t>& v, int chapter) {
+  size_t entry = w(v, layout::kDirectoryOffset) + 4 * size_t(chapter);
+  size_t at = w(v, layout::kTextBase) + w(v, entry);
+  std::vector<std::string> out;
+  for (int n = w(v, entry + 2); n > 0; --n) {
+    std::string r;
+    while (v[at]) r.push_back(char(v[at++]));
+    ++at;
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST(CompileBook, TurnsLinesIntoRecords) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string record;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "Hello", "Hello"},
+      {"empty", "", ""},
+      {"blanks only", "     ", ""},
+      {"two blanks", "  x", "\xE2x"},
+      {"eight blanks", "        x", "\xE8x"},
+      {"nine blanks", "         x", "\xE0\x39x"},
+      {"sixty blanks", std::string(60, ' ') + "x", "\xE0\x6Cx"},
+      {"blanks inside stay", "a  b", "a  b"},
+      {"doubled dot", "..and so on", ".and so on"},
+      {"a lone dot", "..", "."},
+      {"escapes pass through", "#2Head#1 and ~1Ex ## x", "#2Head#1 and ~1Ex ## x"},
+      {"tab stays", "a\tb", "a\tb"},
+      {"code page 437", "café ½ °C ░▒▓ │┌┐", "caf\x82 \xAB \xF8""C \xB0\xB1\xB2 \xB3\xDA\xBF"},
+      {"glyphs of the low codes", "→ ☺", "\x1A \x01"},
+      {"carriage return dropped", "dos line\r", "dos line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileResult r = compile_book(".title T\n.chapter One\n" + c.line + "\nlast\n", "x.book");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    std::vector<std::string> records = records_of(r.image, 0);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], c.record);
+    EXPECT_EQ(records[1], "last");
+    EXPECT_EQ(records[2], "\x1A");
+  }
+}
+
+TEST(CompileBook, WritesTheBookFields) {
+  CompileResult r = compile_book(
+      ".title  My Book\n\n.chapter  First one\na\nb\n.chapter Second\nccc\n", "x.book");
+  ASSERT_TRUE(r.ok());
+  const auto& v = r.image;
+  EXPECT_EQ(w(v, layout::kChapterCount), 2);
+  EXPECT_EQ(w(v, layout::kNameListOffset), 0xE3D + 8);
+  EXPECT_EQ(w(v, layout::kDirectorySize), 10);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[layout::kBookTitle])), "My Book");
+  EXPECT_EQ(w(v, layout::kTitlePosition), 2 * ((79 - 7) / 2));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[w(v, layout::kNameListOffset)])), "First one");
+  EXPECT_EQ(records_of(v, 0), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(records_of(v, 1), (std::vector<std::string>{"ccc", "\x1A"}));
+  EXPECT_EQ(w(v, layout::kScanLimit), 17);  // the names: "First one" and "Second" with their 00s
+  EXPECT_EQ(v.back(), 0);
+  EXPECT_EQ(v[v.size() - 2], 0x1A);
+}
+
+TEST(CompileBook, ReportsEveryBrokenLimit) {
+  struct Case {
+    const char* what;
+    std::string source;
+    int line;
+    std::string message_part;
+  };
+  const std::string head = ".title T\n.chapter C\n";  // text lines start on line 3
+  const std::vector<Case> cases = {
+      {"no title", ".chapter C\nx\n", 1, "no .title"},
+      {"no chapters", ".title T\n", 1, "no chapters"},
+      {"second title", ".title T\n.title U\n.chapter C\nx\n", 2, "second .title"},
+      {"title after a chapter", ".chapter C\nx\n.title U\n", 3, "before the first .chapter"},
+      {"text before the chapters", ".title T\nhello\n.chapter C\nx\n", 2, "before the first .chapter"},
+      {"unknown directive", head + ".include x\n", 3, "unknown directive \".include\""},
+      {"empty chapter", head + ".chapter D\nx\n", 2, "has no lines"},
+      {"empty last chapter", head + "x\n.chapter D\n", 4, "has no lines"},
+      {"nameless chapter", ".title T\n.chapter\nx\n", 2, "needs a name"},
+      {"name too long", ".title T\n.chapter " + std::string(53, 'n') + "\nx\n", 2, "53 characters"},
+      {"line too wide", head + std::string(78, 'w') + "\n", 3, "78 cells"},
+      {"indent too wide", head + std::string(70, ' ') + "12345678\n", 3, "78 cells"},
+      {"ends in #", head + "50#\n", 3, "ends in \"#\""},
+      {"ends in ##", head + "sharp ##\n", 3, "ends in \"#\""},
+      {"character read as indent", head + "Straße\n", 3, "indent code"},
+      {"alpha read as indent", head + "α\n", 3, "indent code"},
+      {"not in code page 437", head + "5 €\n", 3, "not in code page 437"},
+      {"control character", head + "a\x01z\n", 3, "control character U+0001"},
+      {"bad UTF-8", head + "a\xFFz\n", 3, "not valid UTF-8"},
+      {"title too long", ".title " + std::string(98, 't') + "\n.chapter C\nx\n", 1, "98 bytes"},
+      {"title too wide", ".title " + std::string(78, 't') + "\n.chapter C\nx\n", 1, "78 cells"},
+      {"title ends in #", ".title T#\n.chapter C\nx\n", 1, "ends in \"#\""},
+      {"book too large", head + [] {
+         std::string s;
+         for (int i = 0; i < 900; ++i) s += std::string(70, 'z') + "\n";
+         return s;
+       }(), 902, "bytes; at most"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileResult r = compile_book(c.source, "dir/book.src");
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.image.empty());
+    std::string prefix = "dir/book.src:" + std::to_string(c.line) + ": ";
+    bool found = false;
+    for (const std::string& e : r.errors) {
+      found |= e.rfind(prefix, 0) == 0 && e.find(c.message_part) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << r.errors.front();
+  }
+}
+
+TEST(CompileBook, TheLimitsThemselvesPass) {
+  const std::string source = ".title " + std::string(77, 't') + "\n.chapter " + std::string(52, 'n') +
+                             "\n" + std::string(77, 'w') + "\n" + std::string(69, ' ') + "12345678\n" +
+                             "#2" + std::string(77, 'e') + "#1\n" + "~1E" + std::string(77, 'c') + "\n";
+  CompileResult r = compile_book(source, "ok.book");
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.errors.front());
+}
+
+TEST(CompileBook, ManyErrorsEachWithItsLine) {
+  CompileResult r = compile_book(".title T\n.chapter C\nok\n€\nfine\n" + std::string(80, 'x') + "\n", "b");
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[0].rfind("b:4: ", 0), 0u);
+  EXPECT_EQ(r.errors[1].rfind("b:6: ", 0), 0u);
+}
+
+TEST(VisibleCells, CountsWhatTheRowShows) {
+  struct Case {
+    std::string record;
+    size_t cells;
+  };
+  const std::vector<Case> cases = {{"", 0},         {"abc", 3},       {"#1abc", 3},   {"#Ba#fb", 2},
+                                   {"##", 1},       {"#x", 1},        {"#~12", 3},    {"~12x", 1},
+                                   {"~G1", 3},      {"~1", 2},        {"\xE5x", 6},   {"\xE0\x3Cx", 13},
+                                   {"\xE0\x30", 0}, {"a\tb", 3}};
+  for (const Case& c : cases) EXPECT_EQ(visible_cells(c.record), c.cells) << c.record;
+}
+
+// --- the executable ---
+
+struct ToolRun {
+  int status;
+  std::string err;
+};
+
+ToolRun run_bookc(const std::string& args, const std::filesystem::path& dir) {
+  std::string err_file = (dir / "stderr.txt").string();
+  std::string command = std::string(BOOKC_PATH) + " " + args + " 2>" + err_file;
+  int status = std::system(command.c_str());
+  std::ifstream in(err_file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+}
+
+TEST(BookcProgram, WritesTheImageOnlyWhenTheSourceIsGood) {
+  testing_support::TempDir dir;
+  auto good = dir.write("good.book", ".title T\n.chapter C\nhello\n");
+  auto bad = dir.write("bad.book", ".title T\n.chapter C\nhello\n.chapter D\n");
+  auto image = dir.path() / "OUT.COM";
+
+  ToolRun r = run_bookc(bad.string() + " -o " + image.string(), dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.err, bad.string() + ":4: chapter \"D\" has no lines\n");
+  EXPECT_FALSE(std::filesystem::exists(image));
+
+  r = run_bookc(good.string() + " -o " + image.string(), dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(image));
+  auto size = std::filesystem::file_size(image);
+
+  // A failed run leaves the image of the last good one alone.
+  r = run_bookc(bad.string() + " -o " + image.string(), dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(std::filesystem::file_size(image), size);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.COM.tmp"));
+
+  r = run_bookc(good.string(), dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("usage: bookc SOURCE -o IMAGE"), std::string::npos);
+  r = run_bookc((dir.path() / "missing.book").string() + " -o " + image.string(), dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bookc
