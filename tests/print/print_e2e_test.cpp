@@ -1,0 +1,101 @@
+// The runner as a person uses it: a book program started with a port
+// mapped to a host file or command, printed from with keys, and the bytes
+// that arrive on the host.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "print_fixture.h"
+#include "support/temp_dir.h"
+
+#ifndef BOOKDISK_BINARY
+#error "BOOKDISK_BINARY names the runner under test"
+#endif
+
+namespace viewer {
+namespace {
+
+using print_testing::chapter_header;
+using print_testing::printed_lines;
+using testing_support::TempDir;
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+BookData book() {
+  return {"Herbs", {{"Mint", {"Mint grows fast.", "#3Keep#1 it in a pot."}},
+                    {"Sage", {"Sage likes sun."}}}};
+}
+
+const std::string kFirstChapter =
+    chapter_header(" ", "Herbs", 1) + printed_lines(" ", {"Mint grows fast.", "Keep it in a pot."}) +
+    "\f";
+
+struct Runner {
+  Runner() {
+    dir.write("HERBS.COM", build_book_image(book()));
+  }
+  // Runs the runner in the temporary directory; gives its exit status.
+  int run(const std::string& options, const std::string& keys) {
+    dir.write("keys.txt", keys);
+    std::string command = "cd '" + dir.path().string() + "' && '" BOOKDISK_BINARY "' " + options +
+                          " --keys keys.txt --screen screen.txt HERBS.COM 0 2>errors.txt";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string file(const std::string& name) { return read_file(dir.path() / name); }
+
+  TempDir dir;
+};
+
+// The reader waits for the print-out to end before pressing Esc: an Esc
+// typed while bytes go out stops the print-out.
+constexpr const char* kPrintThenQuit = "P Enter wait:1 Esc";
+
+TEST(PrintFromTheRunner, ToAHostFile) {
+  Runner r;
+  int status = r.run("--lpt1 out.txt", kPrintThenQuit);
+  EXPECT_NE(status, 126);
+  EXPECT_EQ(r.file("errors.txt"), "");
+  EXPECT_EQ(r.file("out.txt"), kFirstChapter);
+  // Printing again appends.
+  r.run("--lpt1 out.txt", kPrintThenQuit);
+  EXPECT_EQ(r.file("out.txt"), kFirstChapter + kFirstChapter);
+}
+
+TEST(PrintFromTheRunner, ToAHostCommandOnASerialPort) {
+  Runner r;
+  r.run("--com1 '|cat > piped.txt'", "P P P Enter wait:1 Esc");
+  EXPECT_EQ(r.file("piped.txt"), kFirstChapter);
+}
+
+TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
+  Runner r;
+  // No Esc at the end: the run stops while the index waits for a key.
+  int status = r.run("--lpt2 offline --lpt1 out.txt", "P P Enter wait:1 A");
+  EXPECT_NE(status, 126);
+  EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "out.txt"));
+  // Back in the index, drawn whole: no box is left on the screen.
+  std::string screen = r.file("screen.txt");
+  EXPECT_NE(screen.find("Herbs"), std::string::npos);
+  EXPECT_NE(screen.find("Sage"), std::string::npos);
+  EXPECT_EQ(screen.find("PRINT"), std::string::npos);
+}
+
+TEST(PrintFromTheRunner, APortTargetMustNameSomething) {
+  Runner r;
+  EXPECT_EQ(r.run("--lpt1 ''", kPrintThenQuit), 2);
+  EXPECT_NE(r.file("errors.txt").find("--lpt1 takes a host file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace viewer
