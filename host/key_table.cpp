@@ -70,9 +70,86 @@ KeyCode alt_key(char c) {
 }
 
 KeyCode function_key(int n, bool shift, bool ctrl, bool alt) {
+  if (n == 11 || n == 12) {
+    uint8_t base = alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85;
+    return KeyCode((base + n - 11) << 8);
+  }
   if (n < 1 || n > 10) return 0;
   uint8_t base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
   return KeyCode((base + n - 1) << 8);
+}
+
+namespace {
+
+struct EditScans {
+  uint8_t plain, ctrl, alt;
+};
+// In EditKey order.
+constexpr EditScans kEditScans[] = {
+    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4B, 0x73, 0x9B}, {0x4D, 0x74, 0x9D},
+    {0x47, 0x77, 0x97}, {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1},
+    {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
+};
+
+}  // namespace
+
+KeyCode edit_key(EditKey key, KeyMods mods) {
+  const EditScans& s = kEditScans[static_cast<int>(key)];
+  return KeyCode((mods.alt ? s.alt : mods.ctrl ? s.ctrl : s.plain) << 8);
+}
+
+KeyCode tab_key(KeyMods mods) {
+  if (mods.alt) return 0xA500;
+  if (mods.ctrl) return 0x9400;
+  return mods.shift ? keys::kShiftTab : keys::kTab;
+}
+
+KeyCode enter_key(KeyMods mods) {
+  if (mods.alt) return 0x1C00;
+  return mods.ctrl ? 0x1C0A : keys::kEnter;
+}
+
+KeyCode esc_key(KeyMods mods) { return mods.alt ? 0x0100 : keys::kEsc; }
+
+KeyCode backspace_key(KeyMods mods) {
+  if (mods.alt) return 0x0E00;
+  return mods.ctrl ? 0x0E7F : keys::kBackspace;
+}
+
+KeyCode char_key(unsigned char c, KeyMods mods) {
+  if (mods.alt && c < 0x80) {
+    if (KeyCode k = alt_key(char(c)); k != 0) return k;
+  }
+  if (mods.ctrl && std::isalpha(c)) return ctrl_key(char(c));
+  return key_for_char(c);
+}
+
+KeyCode keypad_key(char c) {
+  switch (c) {
+    case '+': return keys::kKeypadPlus;
+    case '-': return keys::kKeypadMinus;
+    case '*': return 0x372A;
+    case '/': return 0x352F;
+    case '.': return 0x532E;
+    case '\r': return keys::kEnter;
+    default: break;
+  }
+  // 7 8 9 / 4 5 6 / 1 2 3 / 0 share the scan codes of the editing keys.
+  constexpr uint8_t kDigitScans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (c >= '0' && c <= '9') return KeyCode((kDigitScans[c - '0'] << 8) | uint8_t(c));
+  return 0;
+}
+
+KeyCode control_symbol_key(unsigned char c) {
+  switch (c) {
+    case 0x00: return 0x0300;  // Ctrl-2 (Ctrl-@, Ctrl-Space)
+    case 0x1C: return 0x2B1C;  // Ctrl-backslash
+    case 0x1D: return 0x1B1D;  // Ctrl-]
+    case 0x1E: return 0x071E;  // Ctrl-6 (Ctrl-^)
+    case 0x1F: return 0x0C1F;  // Ctrl-- (Ctrl-_)
+    case 0x7F: return keys::kBackspace;
+    default: return 0;
+  }
 }
 
 KeyCode key_for_char(unsigned char c) {

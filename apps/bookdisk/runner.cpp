@@ -74,7 +74,7 @@ bool write_output(const std::string& name, const std::string& text, std::ostream
 
 }  // namespace
 
-int run_scripted(const Options& o, std::ostream& out, std::ostream& err) {
+int run_scripted(const Options& o, std::ostream& out, std::ostream& err, ProgramKinds kinds) {
   std::string text;
   if (!read_input(*o.keys, text, err)) return kStatusUsage;
   std::string error;
@@ -96,7 +96,7 @@ int run_scripted(const Options& o, std::ostream& out, std::ostream& err) {
                           platform::Micros(std::llround(o.idle_stop * 1e6)));
   platform::Machine machine(machine_config(o), host);
   host.attach(machine);
-  register_program_kinds(machine.dos());
+  kinds(machine.dos());
 
   int status = 0;
   try {

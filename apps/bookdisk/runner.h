@@ -10,14 +10,18 @@ namespace bookdisk {
 
 // The program file kinds the runner knows: book programs and menu programs.
 void register_program_kinds(platform::Dos& dos);
+// Which kinds a run registers (a test runner adds kinds of its own).
+using ProgramKinds = void (*)(platform::Dos&);
 
 platform::MachineConfig machine_config(const Options& options);
 
 // A scripted run; returns the exit status (the DOS exit code).
-int run_scripted(const Options& options, std::ostream& out, std::ostream& err);
+int run_scripted(const Options& options, std::ostream& out, std::ostream& err,
+                 ProgramKinds kinds = register_program_kinds);
 
 // A run in the terminal the runner was started from.
-int run_in_terminal(const Options& options, std::ostream& err);
+int run_in_terminal(const Options& options, std::ostream& err,
+                    ProgramKinds kinds = register_program_kinds);
 
 // Status when the program file cannot be run at all.
 inline constexpr int kStatusCannotRun = 126;

@@ -1,0 +1,326 @@
+#include "host/terminal_host.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "host/terminfo.h"
+#include "platform/memory.h"
+
+namespace host {
+
+using platform::Micros;
+
+namespace {
+
+constexpr Micros kFrameInterval = 16667;  // sixty frames a second at most
+// Clock reads closer together than this are a busy loop, not a program
+// looking at the time now and then.
+constexpr Micros kTightClockLoop = 1000;
+// The mouse driver's pointer starts in the middle of the screen, at cell
+// 40,12; the terminal's pointer is taken to start there too, so without a
+// set-position call the two agree.
+constexpr int kPointerStartColumn = 40, kPointerStartRow = 12;
+
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
+uint64_t tick_of(uint64_t micros_of_day) {
+  return micros_of_day * 1193182ull / (65536ull * 1000000ull);
+}
+
+uint64_t start_of_tick(uint64_t tick) {
+  const uint64_t scale = 65536ull * 1000000ull;
+  return (tick * scale + 1193181ull) / 1193182ull;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::string& error) {
+  if (!::isatty(0) || !::isatty(1)) {
+    error = "standard input and output must be a terminal (use --keys for a scripted run)";
+    return nullptr;
+  }
+  auto description = describe_terminal(1, error);
+  if (!description) return nullptr;
+  const TerminalDescription& d = *description;
+
+  std::unique_ptr<TerminalHost> host(new TerminalHost);
+  host->mouse_ = settings.mouse && d.mouse;
+  host->last_mouse_column_ = kPointerStartColumn;
+  host->last_mouse_row_ = kPointerStartRow;
+  if (const char* delay = std::getenv("ESCDELAY")) {
+    // The ncurses setting, in milliseconds, for those who have tuned it.
+    char* end = nullptr;
+    long ms = std::strtol(delay, &end, 10);
+    if (end != delay && *end == '\0' && ms >= 0 && ms <= 10000) host->escape_delay_ = Micros(ms) * 1000;
+  }
+
+  TerminalTraits traits;
+  traits.colours = d.colours >= 16 ? 16 : 8;
+  traits.scroll_region = d.scroll_region;
+  traits.margin_trap = d.auto_margins && !d.deferred_wrap;
+  traits.cursor_style = d.cursor_style;
+  if (!d.hide_cursor.empty()) traits.hide_cursor = d.hide_cursor;
+  if (!d.show_cursor.empty()) traits.show_cursor = d.show_cursor;
+  host->screen_ = std::make_unique<TerminalScreen>(traits);
+  host->bell_ = d.bell_sequence.empty() ? std::string("\a") : d.bell_sequence;
+
+  TerminalSession::Sequences seq;
+  seq.enter = d.enter_alternate + d.keypad_on + (host->mouse_ ? kMouseOn : "");
+  seq.leave = std::string(host->mouse_ ? kMouseOff : "") + "\x1b[0m" + d.cursor_style_reset +
+              traits.show_cursor + d.keypad_off + d.leave_alternate;
+
+  // Machine time 0 is the start of the current second, so the DOS clock
+  // shows the same second as the host's.
+  auto wall = std::chrono::system_clock::now();
+  auto steady = std::chrono::steady_clock::now();
+  auto since_epoch = std::chrono::duration_cast<std::chrono::microseconds>(wall.time_since_epoch());
+  std::time_t seconds = std::time_t(since_epoch.count() / 1000000);
+  host->start_ = steady - std::chrono::microseconds(since_epoch.count() % 1000000);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  host->origin_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+  host->origin_micros_of_day_ =
+      (uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec)) *
+      1000000ull;
+
+  // The handlers first: from the moment the terminal is taken, every way
+  // out gives it back.
+  host->signals_ = std::make_unique<TerminalSignalGuard>(host->session_);
+  {
+    TerminalSignalBlock block;
+    if (!host->session_.open(0, 1, std::move(seq), error)) return nullptr;
+  }
+  host->query_size();
+  return host;
+}
+
+TerminalHost::~TerminalHost() { close(); }
+
+void TerminalHost::attach(platform::Machine& machine) { machine_ = &machine; }
+
+void TerminalHost::close() {
+  if (closed_) return;
+  closed_ = true;
+  {
+    TerminalSignalBlock block;
+    session_.close();
+  }
+  signals_.reset();
+}
+
+Micros TerminalHost::now() {
+  return Micros(std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start_)
+                    .count());
+}
+
+int TerminalHost::millis_until(Micros at) {
+  Micros t = now();
+  if (at <= t) return 0;
+  Micros ms = (at - t + 999) / 1000;
+  return int(std::min<Micros>(ms, 1000000));
+}
+
+void TerminalHost::poll_input() {
+  wait_for_terminal(0);
+  expire_escape_if_due();
+  deliver();
+  render(false);
+}
+
+void TerminalHost::wait_for_input(std::optional<Micros> deadline) {
+  // The program waits: what it drew is complete.
+  render(true);
+  for (;;) {
+    expire_escape_if_due();
+    if (deliver()) return;
+    if (deadline && now() >= *deadline) return;
+    int timeout = deadline ? millis_until(*deadline) : -1;
+    if (input_.pending()) {
+      int esc = millis_until(escape_deadline_);
+      timeout = timeout < 0 ? esc : std::min(timeout, esc);
+    }
+    wait_for_terminal(timeout);
+  }
+}
+
+void TerminalHost::clock_polled() {
+  expire_escape_if_due();
+  deliver();
+  render(false);
+  Micros t = now();
+  uint64_t tick = tick_of(origin_micros_of_day_ + t);
+  if (tick == last_clock_tick_ && t - last_clock_poll_ < kTightClockLoop) {
+    // Nothing the program can see changes before the next tick: sleep until
+    // then, waking for input or a frame that falls due.
+    Micros until = start_of_tick(tick + 1) - origin_micros_of_day_;
+    if (frame_deferred_) until = std::min(until, last_frame_ + kFrameInterval);
+    if (input_.pending()) until = std::min(until, escape_deadline_);
+    wait_for_terminal(millis_until(until));
+    expire_escape_if_due();
+    deliver();
+    render(false);
+    t = now();
+    tick = tick_of(origin_micros_of_day_ + t);
+  }
+  last_clock_poll_ = t;
+  last_clock_tick_ = tick;
+}
+
+void TerminalHost::beep() { write_out(bell_); }
+
+bool TerminalHost::wait_for_terminal(int timeout_ms) {
+  if (closed_) return false;
+  pollfd fds[2] = {{session_.in_fd(), POLLIN, 0}, {session_.wake_fd(), POLLIN, 0}};
+  int n = ::poll(fds, 2, timeout_ms);
+  if (n <= 0) return false;  // timed out, or a signal came (the pipe tells which)
+  if (fds[1].revents & POLLIN) handle_wake();
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_terminal();
+  return true;
+}
+
+void TerminalHost::read_terminal() {
+  char buffer[4096];
+  ssize_t n = ::read(session_.in_fd(), buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) throw platform::HostStop("the terminal has gone away");
+  input_.feed(std::string_view(buffer, size_t(n)));
+  for (const TerminalEvent& e : input_.take()) queued_.push_back(e);
+  if (input_.pending()) escape_deadline_ = now() + escape_delay_;
+}
+
+void TerminalHost::expire_escape_if_due() {
+  if (!input_.pending() || now() < escape_deadline_) return;
+  input_.expire();
+  for (const TerminalEvent& e : input_.take()) queued_.push_back(e);
+}
+
+void TerminalHost::handle_wake() {
+  char why[64];
+  bool resized = false, continued = false;
+  for (;;) {
+    ssize_t n = ::read(session_.wake_fd(), why, sizeof why);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      resized |= why[i] == TerminalSession::kResized;
+      continued |= why[i] == TerminalSession::kContinued;
+    }
+  }
+  if (continued) screen_->invalidate();
+  if (resized || continued) {
+    query_size();
+    render(true);
+  }
+}
+
+bool TerminalHost::deliver() {
+  if (!machine_) return false;
+  bool any = false;
+  while (!queued_.empty()) {
+    const TerminalEvent& e = queued_.front();
+    if (e.kind == TerminalEvent::Kind::key) {
+      // A full buffer holds the rest back until the program makes room.
+      if (machine_->keyboard().full()) break;
+      machine_->keyboard().push(e.key);
+    } else {
+      deliver_mouse(e.mouse);
+    }
+    queued_.pop_front();
+    any = true;
+  }
+  return any;
+}
+
+void TerminalHost::deliver_mouse(const MouseReport& r) {
+  if (!mouse_) return;
+  platform::MouseDriver& mouse = machine_->mouse();
+  // Relative motion, eight driver units to a cell: a program that sets the
+  // pointer's position sees it move on from there.
+  mouse.move_by(8 * (r.column - last_mouse_column_), 8 * (r.row - last_mouse_row_));
+  last_mouse_column_ = r.column;
+  last_mouse_row_ = r.row;
+  switch (r.action) {
+    case MouseReport::Action::press:
+      if (r.button == 0) mouse.set_left_button(true);
+      if (r.button == 2) mouse.set_right_button(true);
+      break;
+    case MouseReport::Action::release:
+      if (r.button == 0 || r.button < 0) mouse.set_left_button(false);
+      if (r.button == 2 || r.button < 0) mouse.set_right_button(false);
+      break;
+    case MouseReport::Action::motion:
+      // A motion report says which button is held: keep the state in step.
+      mouse.set_left_button(r.button == 0);
+      mouse.set_right_button(r.button == 2);
+      break;
+    case MouseReport::Action::wheel:
+      break;
+  }
+}
+
+Frame TerminalHost::capture() const {
+  Frame f;
+  platform::VideoBios& video = machine_->video();
+  platform::Memory& memory = machine_->memory();
+  f.mono = video.monochrome();
+  uint32_t base = platform::linear(video.display_segment(), 0);
+  for (size_t i = 0; i < f.cells.size(); ++i) f.cells[i] = memory.read16(uint32_t(base + 2 * i));
+  platform::CursorPosition at = video.cursor(video.active_page());
+  f.cursor_row = at.row;
+  f.cursor_column = at.column;
+  f.cursor = cursor_shape_for(video.cursor_shape());
+  if (mouse_ && machine_->mouse().visible()) {
+    // The driver's text pointer inverts the cell under it.
+    int column = machine_->mouse().x() / 8, row = machine_->mouse().y() / 8;
+    if (column >= 0 && column < platform::kScreenColumns && row >= 0 &&
+        row < platform::kScreenRows) {
+      f.cells[size_t(row * platform::kScreenColumns + column)] ^= 0x7700;
+    }
+  }
+  return f;
+}
+
+void TerminalHost::render(bool force) {
+  if (!machine_ || closed_) return;
+  Frame f = capture();
+  if (frame_sent_ && f == last_frame_drawn_ && !screen_->needs_full_redraw()) {
+    frame_deferred_ = false;
+    return;
+  }
+  Micros t = now();
+  if (!force && frame_sent_ && t < last_frame_ + kFrameInterval) {
+    frame_deferred_ = true;
+    return;
+  }
+  std::string bytes = screen_->update(f);
+  last_frame_drawn_ = f;
+  frame_sent_ = true;
+  frame_deferred_ = false;
+  last_frame_ = t;
+  write_out(bytes);
+}
+
+void TerminalHost::query_size() {
+  winsize ws{};
+  if (::ioctl(session_.out_fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    screen_->resize(ws.ws_row, ws.ws_col);
+  }
+}
+
+void TerminalHost::write_out(const std::string& bytes) {
+  if (bytes.empty()) return;
+  TerminalSignalBlock block;
+  // Stopped (the terminal handed back for a while): the frame is drawn anew
+  // on the way back in.
+  if (session_.entered()) write_all(session_.out_fd(), bytes.data(), bytes.size());
+}
+
+}  // namespace host

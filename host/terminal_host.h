@@ -1,0 +1,95 @@
+#pragma once
+// The front end for people: the machine's display page in the terminal the
+// runner was started from, keys and the mouse from it, time from the real
+// clock. Frames are drawn when the program waits and, while it keeps busy,
+// at most sixty times a second; waiting blocks in poll(), so a program
+// waiting for a key costs no CPU.
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/terminal_input.h"
+#include "host/terminal_screen.h"
+#include "host/terminal_session.h"
+#include "host/terminal_signals.h"
+#include "platform/host_services.h"
+#include "platform/machine.h"
+
+namespace host {
+
+class TerminalHost : public platform::HostServices {
+ public:
+  struct Settings {
+    bool mouse = true;  // report the mouse, when the terminal can
+  };
+
+  // Takes the terminal on standard input and output. Nothing, with a
+  // message, when they are not a terminal or its type is unknown.
+  static std::unique_ptr<TerminalHost> open(const Settings& settings, std::string& error);
+  ~TerminalHost() override;
+
+  // The machine whose screen is shown and whose keyboard and mouse are fed.
+  void attach(platform::Machine& machine);
+  // Whether the mouse is reported (asked for and the terminal has it): the
+  // machine gets a mouse driver only then.
+  bool mouse_enabled() const { return mouse_; }
+  // Hands the terminal back: screen, modes, and what stderr held. Again is harmless.
+  void close();
+
+  platform::Micros now() override;
+  platform::WallClock clock_origin() override { return origin_; }
+  void poll_input() override;
+  void wait_for_input(std::optional<platform::Micros> deadline) override;
+  void clock_polled() override;
+  void beep() override;
+
+ private:
+  TerminalHost() = default;
+
+  // Waits up to timeout_ms (-1: no limit) for the terminal or the self-pipe,
+  // reads what came and acts on it. True when something came.
+  bool wait_for_terminal(int timeout_ms);
+  void read_terminal();
+  void handle_wake();
+  void expire_escape_if_due();
+  // Hands decoded events to the machine; true when any was delivered.
+  bool deliver();
+  void deliver_mouse(const MouseReport& report);
+  // Draws the frame now (force) or when the frame interval allows.
+  void render(bool force);
+  Frame capture() const;
+  void query_size();
+  void write_out(const std::string& bytes);
+  // Milliseconds until machine time `at`, rounded up; 0 when past.
+  int millis_until(platform::Micros at);
+
+  TerminalSession session_;
+  std::unique_ptr<TerminalSignalGuard> signals_;
+  std::unique_ptr<TerminalScreen> screen_;
+  TerminalInput input_;
+  std::deque<TerminalEvent> queued_;
+  platform::Machine* machine_ = nullptr;
+  std::string bell_;
+  bool mouse_ = false;
+  bool closed_ = false;
+  int last_mouse_column_ = 0, last_mouse_row_ = 0;
+
+  std::chrono::steady_clock::time_point start_;
+  platform::WallClock origin_;
+  uint64_t origin_micros_of_day_ = 0;
+
+  platform::Micros escape_delay_ = 25000;
+  platform::Micros escape_deadline_ = 0;  // when a partial sequence counts as keys
+  platform::Micros last_frame_ = 0;
+  bool frame_sent_ = false;
+  bool frame_deferred_ = false;
+  Frame last_frame_drawn_;
+  // A program reading the clock in a tight loop sleeps to the next tick.
+  platform::Micros last_clock_poll_ = 0;
+  uint64_t last_clock_tick_ = ~0ull;
+};
+
+}  // namespace host

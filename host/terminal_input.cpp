@@ -1,0 +1,310 @@
+#include "host/terminal_input.h"
+
+#include <cctype>
+
+#include "host/key_table.h"
+#include "platform/cp437.h"
+
+namespace host {
+
+using platform::KeyCode;
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+// A sequence longer than this is noise, not a key: it is dropped.
+constexpr size_t kLongestSequence = 64;
+
+struct Params {
+  char prefix = 0;  // '<', '?', '>' or '=' before the numbers
+  std::vector<int> values;
+  int at(size_t i, int otherwise) const {
+    return i < values.size() && values[i] >= 0 ? values[i] : otherwise;
+  }
+};
+
+Params parse_params(std::string_view text) {
+  Params p;
+  if (!text.empty() && (text[0] == '<' || text[0] == '?' || text[0] == '>' || text[0] == '=')) {
+    p.prefix = text[0];
+    text.remove_prefix(1);
+  }
+  int value = -1;
+  bool in_sub = false;  // after ':' the rest of a field is detail we do not need
+  for (char c : text) {
+    if (c == ';') {
+      p.values.push_back(value);
+      value = -1;
+      in_sub = false;
+    } else if (c == ':') {
+      in_sub = true;
+    } else if (!in_sub && c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 100000) value = 100000;
+    }
+  }
+  p.values.push_back(value);
+  return p;
+}
+
+// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
+KeyMods mods_from(int parameter) {
+  int bits = parameter > 1 ? parameter - 1 : 0;
+  return {(bits & 1) != 0, (bits & 4) != 0, (bits & 10) != 0};
+}
+
+std::optional<EditKey> edit_key_for_final(char final) {
+  switch (final) {
+    case 'A': return EditKey::up;
+    case 'B': return EditKey::down;
+    case 'C': return EditKey::right;
+    case 'D': return EditKey::left;
+    case 'H': return EditKey::home;
+    case 'F': return EditKey::end;
+    default: return std::nullopt;
+  }
+}
+
+// CSI n ~ : the editing keys of the VT220 keypad and the function keys.
+KeyCode tilde_key(int n, KeyMods m) {
+  switch (n) {
+    case 1: case 7: return edit_key(EditKey::home, m);  // 7 and 8: rxvt
+    case 2: return edit_key(EditKey::ins, m);
+    case 3: return edit_key(EditKey::del, m);
+    case 4: case 8: return edit_key(EditKey::end, m);
+    case 5: return edit_key(EditKey::pgup, m);
+    case 6: return edit_key(EditKey::pgdn, m);
+    case 11: case 12: case 13: case 14: case 15:
+      return function_key(n - 10, m.shift, m.ctrl, m.alt);
+    case 17: case 18: case 19: case 20: case 21:
+      return function_key(n - 11, m.shift, m.ctrl, m.alt);
+    case 23: case 24:
+      return function_key(n - 12, m.shift, m.ctrl, m.alt);
+    default: return 0;
+  }
+}
+
+// A key given by its character code with modifiers (modifyOtherKeys, CSI u).
+KeyCode coded_key(int code, KeyMods m) {
+  switch (code) {
+    case 9: return tab_key(m);
+    case 13: return enter_key(m);
+    case 27: return esc_key(m);
+    case 8: case 127: return backspace_key(m);
+    default: break;
+  }
+  if (code >= 0x20 && code < 0x7F) {
+    unsigned char c = static_cast<unsigned char>(code);
+    if (m.shift && std::islower(c)) c = static_cast<unsigned char>(std::toupper(c));
+    return char_key(c, m);
+  }
+  if (code >= 0x80) {
+    if (auto b = platform::unicode_to_cp437(char32_t(code))) return key_for_char(*b);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TerminalInput::feed(std::string_view bytes) {
+  buffer_.append(bytes);
+  drain(false);
+}
+
+void TerminalInput::expire() { drain(true); }
+
+std::vector<TerminalEvent> TerminalInput::take() {
+  std::vector<TerminalEvent> out;
+  out.swap(events_);
+  return out;
+}
+
+void TerminalInput::drain(bool final) {
+  size_t at = 0;
+  while (at < buffer_.size()) {
+    size_t used = decode_one(std::string_view(buffer_).substr(at), final);
+    if (used == 0) break;
+    at += used;
+  }
+  buffer_.erase(0, at);
+}
+
+size_t TerminalInput::decode_one(std::string_view in, bool final) {
+  unsigned char c = static_cast<unsigned char>(in[0]);
+  if (c == 0x1B) return decode_escape(in, final);
+  if (c >= 0x80) return decode_utf8(in, final);
+  if (KeyCode k = control_symbol_key(c)) {
+    key(k);
+  } else {
+    key(key_for_char(c));  // Enter, Tab, Backspace (08h), Ctrl-letters, printables
+  }
+  return 1;
+}
+
+size_t TerminalInput::decode_escape(std::string_view in, bool final) {
+  if (in.size() < 2) {
+    if (!final) return 0;
+    key(keys::kEsc);
+    return 1;
+  }
+  unsigned char next = static_cast<unsigned char>(in[1]);
+  if (next == '[' || next == 'O') {
+    size_t used = next == '[' ? decode_csi(in, final) : decode_ss3(in, final);
+    if (used > 0 || !final) return used;
+    // The terminal stopped inside a sequence. Esc and one character is Alt
+    // with that key (Meta sends it so); a longer part was typed on its own.
+    if (in.size() == 2) {
+      key(alt_key(char(next)));
+      return 2;
+    }
+    key(keys::kEsc);
+    return 1;
+  }
+  KeyMods alt{false, false, true};
+  switch (next) {
+    case 0x0D: key(enter_key(alt)); return 2;
+    case 0x09: key(tab_key(alt)); return 2;
+    case 0x08: case 0x7F: key(backspace_key(alt)); return 2;
+    default: break;
+  }
+  if (next >= 0x20 && next < 0x7F) {
+    // Meta sends Esc before the character: Alt with that key.
+    if (KeyCode k = alt_key(char(next))) {
+      key(k);
+    } else {
+      key(keys::kEsc);
+      key(key_for_char(next));
+    }
+    return 2;
+  }
+  // Esc before another Esc or a control byte: Esc on its own.
+  key(keys::kEsc);
+  return 1;
+}
+
+size_t TerminalInput::decode_csi(std::string_view in, bool final) {
+  (void)final;
+  // The Linux console's F1-F5: CSI [ A .. CSI [ E.
+  if (in.size() >= 3 && in[2] == '[') {
+    if (in.size() < 4) return 0;
+    if (in[3] >= 'A' && in[3] <= 'E') key(function_key(in[3] - 'A' + 1));
+    return 4;
+  }
+  // X10 mouse report: CSI M and three bytes, each 32 + value.
+  if (in.size() >= 3 && in[2] == 'M') {
+    if (in.size() < 6) return 0;
+    int b = static_cast<unsigned char>(in[3]) - 32;
+    MouseReport r;
+    r.column = static_cast<unsigned char>(in[4]) - 33;
+    r.row = static_cast<unsigned char>(in[5]) - 33;
+    r.button = (b & 3) == 3 ? -1 : (b & 3);
+    if (b & 64) {
+      r.action = MouseReport::Action::wheel;
+    } else if (b & 32) {
+      r.action = MouseReport::Action::motion;
+    } else {
+      r.action = r.button < 0 ? MouseReport::Action::release : MouseReport::Action::press;
+    }
+    if (r.column >= 0 && r.row >= 0) events_.push_back({TerminalEvent::Kind::mouse, 0, r});
+    return 6;
+  }
+  size_t i = 2;
+  while (i < in.size() && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
+  size_t params_end = i;
+  while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
+  if (i >= in.size()) return in.size() > kLongestSequence ? in.size() : 0;
+  unsigned char fin = static_cast<unsigned char>(in[i]);
+  if (fin < 0x40 || fin > 0x7E) return i;  // broken off by a control byte: drop the part
+  bool intermediates = i != params_end;
+  size_t used = i + 1;
+  if (intermediates) return used;
+  Params p = parse_params(in.substr(2, params_end - 2));
+
+  if (p.prefix == '<') {
+    if ((fin == 'M' || fin == 'm') && p.values.size() >= 3) {
+      int b = p.at(0, 0);
+      MouseReport r;
+      r.column = p.at(1, 1) - 1;
+      r.row = p.at(2, 1) - 1;
+      r.button = (b & 3) == 3 ? -1 : (b & 3);
+      if (fin == 'm') {
+        r.action = MouseReport::Action::release;
+      } else if (b & 64) {
+        r.action = MouseReport::Action::wheel;
+      } else if (b & 32) {
+        r.action = MouseReport::Action::motion;
+      } else {
+        r.action = MouseReport::Action::press;
+      }
+      if (r.column >= 0 && r.row >= 0) events_.push_back({TerminalEvent::Kind::mouse, 0, r});
+    }
+    return used;
+  }
+  if (p.prefix != 0) return used;  // replies to queries, not keys
+
+  KeyMods m = mods_from(p.at(1, 1));
+  if (auto e = edit_key_for_final(char(fin))) {
+    key(edit_key(*e, m));
+  } else if (fin >= 'P' && fin <= 'S') {
+    key(function_key(fin - 'P' + 1, m.shift, m.ctrl, m.alt));
+  } else if (fin == 'Z') {
+    key(tab_key({true, m.ctrl, m.alt}));
+  } else if (fin == '~') {
+    int n = p.at(0, 0);
+    if (n == 27 && p.values.size() >= 3) {
+      key(coded_key(p.at(2, 0), m));  // xterm modifyOtherKeys: CSI 27;m;code~
+    } else {
+      key(tilde_key(n, m));
+    }
+  } else if (fin == 'u') {
+    key(coded_key(p.at(0, 0), m));
+  }
+  // Anything else (focus reports, keypad 5, replies) is no key.
+  return used;
+}
+
+size_t TerminalInput::decode_ss3(std::string_view in, bool final) {
+  (void)final;
+  size_t i = 2;
+  // Some terminals put a modifier digit after SS3 (SS3 5 A); keep it.
+  while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) ++i;
+  if (i >= in.size()) return in.size() > kLongestSequence ? in.size() : 0;
+  Params p = parse_params(in.substr(2, i - 2));
+  KeyMods m = mods_from(p.values.size() >= 2 ? p.at(1, 1) : p.at(0, 1));
+  char fin = in[i];
+  if (auto e = edit_key_for_final(fin)) {
+    key(edit_key(*e, m));
+  } else if (fin >= 'P' && fin <= 'S') {
+    key(function_key(fin - 'P' + 1, m.shift, m.ctrl, m.alt));
+  } else if (fin >= 'p' && fin <= 'y') {
+    key(keypad_key(char('0' + (fin - 'p'))));  // the keypad in application mode
+  } else {
+    switch (fin) {
+      case 'k': case 'l': key(keypad_key('+')); break;
+      case 'm': key(keypad_key('-')); break;
+      case 'j': key(keypad_key('*')); break;
+      case 'o': key(keypad_key('/')); break;
+      case 'n': key(keypad_key('.')); break;
+      case 'M': key(keypad_key('\r')); break;
+      default: break;
+    }
+  }
+  return i + 1;
+}
+
+size_t TerminalInput::decode_utf8(std::string_view in, bool final) {
+  unsigned char lead = static_cast<unsigned char>(in[0]);
+  size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead >= 0xF8) return 1;  // a stray continuation byte: dropped
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= in.size()) return final ? 1 : 0;
+    if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) return 1;
+  }
+  std::vector<char32_t> chars;
+  if (platform::decode_utf8(in.substr(0, length), chars) && chars.size() == 1) {
+    if (auto b = platform::unicode_to_cp437(chars[0])) key(key_for_char(*b));
+  }
+  return length;
+}
+
+}  // namespace host

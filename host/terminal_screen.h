@@ -1,0 +1,100 @@
+#pragma once
+// The PC's text screen on a character terminal: how an attribute looks there
+// (colour_style, mono_style) and the bytes that bring the terminal from what
+// it shows to a new frame (TerminalScreen). Output is UTF-8 and the control
+// sequences of ECMA-48 terminals (xterm and its kin); what a terminal lacks
+// is switched off in TerminalTraits.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/bios/video.h"
+
+namespace host {
+
+// Colours in the terminal's numbering (ANSI: 0 black, 1 red, 2 green,
+// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 their bright forms),
+// -1 for the terminal's own default.
+struct CellStyle {
+  int8_t foreground = -1;
+  int8_t background = -1;
+  bool bold = false, blink = false, underline = false, reverse = false;
+  bool hidden = false;  // nothing shows: the cell is written as a blank
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// Colour modes: foreground 0-15, background 0-7, bit 7 blinking. A terminal
+// with fewer than 16 colours shows the bright foregrounds as bold.
+CellStyle colour_style(uint8_t attribute, int colours);
+// Mode 7: normal, bright, reverse, underline (foreground 1), blink, and the
+// attributes that show nothing.
+CellStyle mono_style(uint8_t attribute);
+
+enum class CursorShape { hidden, underline, block };
+// The BIOS cursor shape word (start line high, end line low).
+CursorShape cursor_shape_for(uint16_t shape);
+
+struct Frame {
+  // The display page as the adapter reads it: character low, attribute high.
+  std::array<uint16_t, platform::kScreenRows * platform::kScreenColumns> cells{};
+  bool mono = false;
+  int cursor_row = 0, cursor_column = 0;
+  CursorShape cursor = CursorShape::underline;
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+struct TerminalTraits {
+  int colours = 8;
+  bool scroll_region = true;     // DECSTBM, so a shifted block of rows scrolls
+  bool margin_trap = false;      // auto margins without the VT100's deferred wrap
+  bool cursor_style = false;     // DECSCUSR
+  std::string hide_cursor = "\x1b[?25l";
+  std::string show_cursor = "\x1b[?25h";
+};
+
+class TerminalScreen {
+ public:
+  explicit TerminalScreen(TerminalTraits traits);
+
+  // The terminal's size; a change redraws everything.
+  void resize(int rows, int columns);
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // What the terminal shows is unknown (after a stop, say): redraw it all.
+  void invalidate() { full_ = true; }
+  bool needs_full_redraw() const { return full_; }
+
+  // The bytes that turn the terminal's picture into the frame; empty when
+  // the terminal shows it already.
+  std::string update(const Frame& frame);
+
+ private:
+  static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  using Shadow = std::array<uint32_t, platform::kScreenRows * platform::kScreenColumns>;
+
+  void clear_screen(std::string& out);
+  void draw_notice(std::string& out);
+  void scroll_where_it_pays(std::string& out, const Shadow& want, int rows);
+  void draw_cells(std::string& out, const Frame& frame, const Shadow& want, int rows, int columns);
+  void put_cell(std::string& out, const Frame& frame, int row, int column);
+  void place_cursor(std::string& out, const Frame& frame, int rows, int columns);
+  void move_to(std::string& out, int row, int column);
+  void set_style(std::string& out, const CellStyle& style);
+
+  TerminalTraits traits_;
+  int rows_ = platform::kScreenRows, columns_ = platform::kScreenColumns;
+  bool full_ = true;
+  Shadow shadow_{};
+  // The terminal's pen, cursor and cursor look as far as they are known.
+  CellStyle pen_;
+  bool pen_known_ = false;
+  int at_row_ = -1, at_column_ = -1;  // column 80 after the last cell of a row
+  int cursor_visible_ = -1;           // -1 unknown, 0 hidden, 1 shown
+  CursorShape cursor_shape_ = CursorShape::hidden;  // last shape sent
+  bool shape_sent_ = false;
+  std::array<std::array<char, 4>, 256> glyphs_{};
+  std::array<uint8_t, 256> glyph_lengths_{};
+};
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#include "host/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+// The string capability, without the delays ($<5>) that only matter to
+// hardware terminals on slow lines.
+std::string string_cap(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while (*end && *end != '>') ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+bool flag_cap(const char* name) { return tigetflag(name) > 0; }
+
+}  // namespace
+
+std::optional<TerminalDescription> describe_terminal(int fd, std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set: the terminal type is unknown";
+    return std::nullopt;
+  }
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != OK) {
+    error = status == 0 ? std::string("terminal type \"") + term + "\" is not in the terminal database"
+                        : std::string("the terminal database cannot be found");
+    return std::nullopt;
+  }
+  TerminalDescription d;
+  d.name = term;
+  d.enter_alternate = string_cap("smcup");
+  d.leave_alternate = string_cap("rmcup");
+  d.keypad_on = string_cap("smkx");
+  d.keypad_off = string_cap("rmkx");
+  d.hide_cursor = string_cap("civis");
+  d.show_cursor = string_cap("cnorm");
+  d.bell_sequence = string_cap("bel");
+  d.cursor_style = !string_cap("Ss").empty();
+  d.cursor_style_reset = string_cap("Se");
+  if (d.cursor_style && d.cursor_style_reset.empty()) d.cursor_style_reset = "\x1b[0 q";
+  d.colours = tigetnum("colors");
+  d.scroll_region = !string_cap("csr").empty();
+  d.auto_margins = flag_cap("am");
+  d.deferred_wrap = flag_cap("xenl");
+  d.mouse = !string_cap("kmous").empty();
+  d.line_count = tigetnum("lines");
+  d.column_count = tigetnum("cols");
+  del_curterm(cur_term);
+  return d;
+}
+
+}  // namespace host

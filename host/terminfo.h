@@ -1,0 +1,29 @@
+#pragma once
+// What the terminal database says about the terminal the runner runs in,
+// read through ncurses. Kept apart because <term.h> defines a macro for every
+// capability name.
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct TerminalDescription {
+  std::string name;
+  std::string enter_alternate, leave_alternate;  // smcup, rmcup
+  std::string keypad_on, keypad_off;             // smkx, rmkx
+  std::string hide_cursor, show_cursor;          // civis, cnorm
+  std::string bell_sequence;
+  std::string cursor_style_reset;                // Se; empty without DECSCUSR
+  bool cursor_style = false;                     // Ss
+  int colours = 0;
+  bool scroll_region = false;                    // csr
+  bool auto_margins = false, deferred_wrap = false;  // am, xenl
+  bool mouse = false;                            // kmous
+  int line_count = 0, column_count = 0;
+};
+
+// Reads the entry of $TERM; nothing, with a message, when there is none.
+std::optional<TerminalDescription> describe_terminal(int fd, std::string& error);
+
+}  // namespace host
