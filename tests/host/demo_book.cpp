@@ -39,6 +39,7 @@ Book read_book(platform::Memory& mem, uint16_t psp) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
+    if (line == "#") break;
     if (first) {
       book.title = line;
       first = false;

@@ -4,7 +4,7 @@
 // straight into video memory like a book program does.
 //
 // Image: "DEMOBOOK\n", a title line, then lines; a line "#NAME" starts a
-// chapter; a 00h byte ends the text. Keys: Up/Down move the selection or
+// chapter; a line "#" alone (or a 00h byte) ends the text. Keys: Up/Down move the selection or
 // scroll, PgUp/PgDn by a page, Enter opens the chapter, Esc goes back to
 // the index and from there ends the program.
 

@@ -1,0 +1,178 @@
+#include "host/terminal_input.h"
+
+#include <gtest/gtest.h>
+
+#include "host/key_table.h"
+
+namespace host {
+namespace {
+
+std::vector<KeyCode> keys_of(const std::vector<TerminalEvent>& events) {
+  std::vector<KeyCode> out;
+  for (const TerminalEvent& e : events) {
+    if (e.kind == TerminalEvent::Kind::key) out.push_back(e.key);
+  }
+  return out;
+}
+
+// Feeds the bytes at once, then lets the Esc delay run out.
+std::vector<KeyCode> decode(std::string_view bytes) {
+  TerminalInput in;
+  in.feed(bytes);
+  in.expire();
+  return keys_of(in.take());
+}
+
+TEST(TerminalInput, BytesBecomeKeyCodes) {
+  struct Case {
+    const char* bytes;
+    std::vector<KeyCode> want;
+  };
+  const Case cases[] = {
+      {"a", {0x1E61}},
+      {"A", {0x1E41}},
+      {"5", {0x0635}},
+      {"%", {0x0625}},
+      {"/?", {0x352F, 0x353F}},
+      {" ", {keys::kSpace}},
+      {"\r", {keys::kEnter}},
+      {"\t", {keys::kTab}},
+      {"\x7f", {keys::kBackspace}},
+      {"\x08", {keys::kBackspace}},
+      {"\x03", {0x2E03}},  // Ctrl-C is a key: the terminal's signals are off
+      {"\x01\x1a", {0x1E01, 0x2C1A}},
+      {"\x1b", {keys::kEsc}},
+      {"\x1b\x1b", {keys::kEsc, keys::kEsc}},
+      {"\x1bx", {0x2D00}},  // Alt-x sent as Esc x
+      {"\x1b" "7", {0x7E00}},
+      {"\x1b[A", {keys::kUp}},
+      {"\x1bOB", {keys::kDown}},
+      {"\x1b[C\x1b[D", {keys::kRight, keys::kLeft}},
+      {"\x1b[H\x1b[F", {keys::kHome, keys::kEnd}},
+      {"\x1bOH\x1bOF", {keys::kHome, keys::kEnd}},
+      {"\x1b[1~\x1b[4~", {keys::kHome, keys::kEnd}},
+      {"\x1b[5~\x1b[6~", {keys::kPgUp, keys::kPgDn}},
+      {"\x1b[2~\x1b[3~", {keys::kIns, keys::kDel}},
+      {"\x1b[1;5A", {0x8D00}},   // Ctrl-Up
+      {"\x1b[1;5D", {keys::kCtrlLeft}},
+      {"\x1b[1;3B", {0xA000}},   // Alt-Down
+      {"\x1b[1;2C", {keys::kRight}},
+      {"\x1b[5;5~", {keys::kCtrlPgUp}},
+      {"\x1b[1;5H", {keys::kCtrlHome}},
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+      {"\x1b[15~\x1b[17~\x1b[21~", {0x3F00, 0x4000, 0x4400}},
+      {"\x1b[11~", {0x3B00}},
+      {"\x1b[[A\x1b[[E", {0x3B00, 0x3F00}},  // the Linux console
+      {"\x1b[1;2P", {0x5400}},                // Shift-F1
+      {"\x1b[15;5~", {0x6200}},               // Ctrl-F5
+      {"\x1bO5P", {0x5E00}},                  // Ctrl-F1, modifier after SS3
+      {"\x1b[23~", {0x8500}},                 // F11
+      {"\x1b[Z", {keys::kShiftTab}},
+      {"\x1bOk\x1bOm", {keys::kKeypadPlus, keys::kKeypadMinus}},
+      {"\x1bOM", {keys::kEnter}},
+      {"\x1bOw", {0x4737}},
+      {"\x1b[27;5;13~", {0x1C0A}},  // modifyOtherKeys: Ctrl-Enter
+      {"\x1b[97;5u", {0x1E01}},     // CSI u: Ctrl-a
+      {"\x1b[I\x1b[O", {}},         // focus reports are no keys
+      {"\x1b[?1;2c", {}},           // a reply to a query
+      {"\x1b[200~", {}},
+      {"\xc3\xa9", {0x0082}},       // é, code page 437 82h
+      {"\xe2\x94\x80", {0x00C4}},   // ─
+      {"\xe4\xb8\xad", {}},         // a character the code page lacks
+      {"\x80", {}},                 // a stray continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.want) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST(TerminalInput, ASequenceSplitAcrossReadsWaitsForItsEnd) {
+  struct Case {
+    std::vector<std::string> parts;
+    std::vector<KeyCode> want;
+  };
+  const Case cases[] = {
+      {{"\x1b", "[A"}, {keys::kUp}},
+      {{"\x1b[", "1;5", "C"}, {keys::kCtrlRight}},
+      {{"\x1bO", "P"}, {0x3B00}},
+      {{"\xe2\x94", "\x80"}, {0x00C4}},
+      {{"\x1b[<0;10;", "5M"}, {}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput in;
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+      in.feed(c.parts[i]);
+      if (i + 1 < c.parts.size()) {
+        EXPECT_TRUE(in.pending());
+        EXPECT_TRUE(in.take().empty());
+      }
+    }
+    EXPECT_FALSE(in.pending());
+    EXPECT_EQ(keys_of(in.take()), c.want);
+  }
+}
+
+TEST(TerminalInput, APartialSequenceBacksOutWhenTheTerminalFallsSilent) {
+  struct Case {
+    const char* bytes;
+    std::vector<KeyCode> want;
+  };
+  const Case cases[] = {
+      {"\x1b", {keys::kEsc}},
+      {"\x1b[", {0x1A00}},  // Alt-[
+      {"\x1bO", {0x1800}},  // Alt-O
+      {"\x1b[1;", {keys::kEsc, 0x1A5B, 0x0231, 0x273B}},
+      {"\xe2\x94", {}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput in;
+    in.feed(c.bytes);
+    EXPECT_TRUE(in.pending()) << c.bytes;
+    EXPECT_TRUE(in.take().empty());
+    in.expire();
+    EXPECT_FALSE(in.pending());
+    EXPECT_EQ(keys_of(in.take()), c.want) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(TerminalInput, KeysAfterAnEscapeSequenceInOneRead) {
+  TerminalInput in;
+  in.feed("\x1b[Bq\r");
+  EXPECT_FALSE(in.pending());
+  EXPECT_EQ(keys_of(in.take()), (std::vector<KeyCode>{keys::kDown, 0x1071, keys::kEnter}));
+}
+
+TEST(TerminalInput, MouseReports) {
+  using A = MouseReport::Action;
+  struct Case {
+    const char* bytes;
+    MouseReport want;
+  };
+  const Case cases[] = {
+      {"\x1b[<0;10;5M", {9, 4, A::press, 0}},
+      {"\x1b[<0;10;5m", {9, 4, A::release, 0}},
+      {"\x1b[<2;1;1M", {0, 0, A::press, 2}},
+      {"\x1b[<32;11;5M", {10, 4, A::motion, 0}},
+      {"\x1b[<35;80;25M", {79, 24, A::motion, -1}},
+      {"\x1b[<64;3;3M", {2, 2, A::wheel, 0}},
+      {"\x1b[M !!", {0, 0, A::press, 0}},      // X10 form
+      {"\x1b[M#*&", {9, 5, A::release, -1}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput in;
+    in.feed(c.bytes);
+    auto events = in.take();
+    ASSERT_EQ(events.size(), 1u) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(events[0].kind, TerminalEvent::Kind::mouse);
+    EXPECT_EQ(events[0].mouse, c.want) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(TerminalInput, AnEndlessSequenceIsDroppedNotKept) {
+  TerminalInput in;
+  in.feed("\x1b[" + std::string(200, '1'));
+  EXPECT_FALSE(in.pending());
+  in.feed("a");
+  EXPECT_EQ(keys_of(in.take()), std::vector<KeyCode>{0x1E61});
+}
+
+}  // namespace
+}  // namespace host

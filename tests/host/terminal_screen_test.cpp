@@ -1,0 +1,296 @@
+#include "host/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/cp437.h"
+#include "vt_model.h"
+
+namespace host {
+namespace {
+
+using testing_support::VtModel;
+
+constexpr int kRows = 25, kColumns = 80;
+
+void put(Frame& f, int row, int column, uint8_t ch, uint8_t attr) {
+  f.cells[size_t(row * kColumns + column)] = uint16_t(ch | (attr << 8));
+}
+
+void text(Frame& f, int row, int column, const std::string& s, uint8_t attr, int width) {
+  for (int i = 0; i < width && column + i < kColumns; ++i)
+    put(f, row, column + i, i < int(s.size()) ? uint8_t(s[size_t(i)]) : ' ', attr);
+}
+
+// Lines of a chapter, each unlike its neighbours.
+std::string line_of_text(int n) {
+  static const char* const kWords[] = {"rose", "soil", "water", "the", "garden", "in", "spring",
+                                       "seeds", "of", "light", "and", "shade", "grow", "slowly"};
+  std::string s = " ";
+  for (unsigned i = 0, h = unsigned(n) * 2654435761u; s.size() < 60; ++i, h = h * 1103515245u + 12345u)
+    s += std::string(kWords[(h >> 16) % 14]) + " ";
+  return s;
+}
+
+// A reading view: title, a framed page of 22 text lines from `top`, the
+// position in the frame's top line and scroll marks.
+Frame chapter_view(int top) {
+  Frame f;
+  text(f, 0, 0, " A Book of Gardens", 0x1F, 80);
+  put(f, 1, 0, 0xC9, 0x17);
+  put(f, 24, 0, 0xC8, 0x17);
+  for (int c = 1; c < 79; ++c) put(f, 1, c, 0xCD, 0x17), put(f, 24, c, 0xCD, 0x17);
+  put(f, 1, 79, 0xBB, 0x17);
+  put(f, 24, 79, 0xBC, 0x17);
+  text(f, 1, 3, " Line " + std::to_string(top + 1) + " ", 0x1E, 10);
+  for (int r = 0; r < 22; ++r) {
+    put(f, r + 2, 0, 0xBA, 0x17);
+    put(f, r + 2, 79, 0xBA, 0x17);
+    text(f, r + 2, 1, line_of_text(top + r), 0x17, 78);
+    put(f, r + 2, 22, '#', (top + r) % 3 == 0 ? 0x1E : 0x17);
+  }
+  if (top > 0) put(f, 1, 76, 0x18, 0x1E);
+  put(f, 24, 76, 0x19, 0x1E);
+  f.cursor = CursorShape::hidden;
+  return f;
+}
+
+std::string glyph(uint8_t ch) {
+  std::string s;
+  platform::append_utf8(s, platform::cp437_to_unicode(ch));
+  return s;
+}
+
+// Every visible cell of the model shows the frame's character in its style.
+::testing::AssertionResult shows(const VtModel& vt, const Frame& f, int colours, int rows = kRows,
+                                 int columns = kColumns) {
+  if (!vt.unknown().empty()) return ::testing::AssertionFailure() << "unknown output " << vt.unknown()[0];
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      uint16_t cell = f.cells[size_t(r * kColumns + c)];
+      CellStyle want = f.mono ? mono_style(uint8_t(cell >> 8)) : colour_style(uint8_t(cell >> 8), colours);
+      std::string g = glyph(uint8_t(cell));
+      if (want.hidden) want = CellStyle{}, g = " ";
+      const VtModel::Cell& got = vt.at(r, c);
+      if (got.glyph != g || !(got.style == want)) {
+        return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows '" << got.glyph
+                                             << "' fg " << int(got.style.foreground) << " bg "
+                                             << int(got.style.background) << ", wants '" << g
+                                             << "' fg " << int(want.foreground) << " bg "
+                                             << int(want.background);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalStyle, ColourAttributes) {
+  struct Case {
+    uint8_t attribute;
+    int colours;
+    CellStyle want;
+  };
+  const Case cases[] = {
+      {0x07, 16, {7, 0}},                            // grey on black
+      {0x1F, 16, {15, 4}},                           // white on blue
+      {0x4E, 16, {11, 1}},                           // yellow on red
+      {0x30, 16, {0, 6}},                            // black on cyan
+      {0x6A, 16, {10, 3}},                           // light green on brown
+      {0x9C, 16, {9, 4, false, true}},               // blinking light red on blue
+      {0x1F, 8, {7, 4, true}},                       // eight colours: bright as bold
+      {0x08, 8, {0, 0, true}},                       // dark grey
+      {0x71, 8, {4, 7}},                             // blue on grey
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colour_style(c.attribute, c.colours), c.want)
+        << "attribute " << std::hex << int(c.attribute) << " colours " << std::dec << c.colours;
+  }
+}
+
+TEST(TerminalStyle, MonochromeAttributes) {
+  CellStyle normal, bright, reverse, underline, blink, hidden;
+  bright.bold = true;
+  reverse.reverse = true;
+  underline.underline = true;
+  blink.blink = true;
+  hidden.hidden = true;
+  CellStyle bright_underline = underline;
+  bright_underline.bold = true;
+  struct Case {
+    uint8_t attribute;
+    CellStyle want;
+  };
+  const Case cases[] = {
+      {0x07, normal}, {0x0F, bright},    {0x70, reverse}, {0x01, underline},
+      {0x09, bright_underline},          {0x87, blink},   {0x00, hidden},
+      {0x08, hidden}, {0x80, hidden},    {0x02, normal},  {0x17, normal},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mono_style(c.attribute), c.want) << std::hex << int(c.attribute);
+}
+
+TEST(TerminalStyle, CursorShapes) {
+  struct Case {
+    uint16_t shape;
+    CursorShape want;
+  };
+  const Case cases[] = {
+      {0x0607, CursorShape::underline}, {0x0B0C, CursorShape::underline},
+      {0x0007, CursorShape::block},     {0x000C, CursorShape::block},
+      {0x0407, CursorShape::block},     {0x2607, CursorShape::hidden},
+      {0x2000, CursorShape::hidden},    {0x0706, CursorShape::hidden},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cursor_shape_for(c.shape), c.want) << std::hex << c.shape;
+}
+
+TEST(TerminalScreen, TheFirstUpdateDrawsTheWholeFrameAndAnUnchangedOneNothing) {
+  TerminalScreen screen({});
+  VtModel vt(kRows, kColumns);
+  Frame f = chapter_view(0);
+  vt.write(screen.update(f));
+  EXPECT_TRUE(shows(vt, f, 8));
+  EXPECT_EQ(vt.row_text(0).substr(0, 18), " A Book of Gardens");
+  EXPECT_EQ(vt.row_text(2).substr(0, 4), "║ ");
+  EXPECT_EQ(vt.row_text(2).substr(4, 20), line_of_text(0).substr(1, 20));
+  EXPECT_EQ(screen.update(f), "");
+}
+
+TEST(TerminalScreen, RowsThatMovedAreScrolledByTheTerminal) {
+  struct Case {
+    int from, to;
+    const char* region;  // the scroll region set for rows 2-23
+    const char* motion;  // index at the bottom or reverse index at the top
+  };
+  const Case cases[] = {
+      {0, 1, "\x1b[3;24r", "\x1b[24H\n"},
+      {5, 4, "\x1b[3;24r", "\x1b[3H\x1bM"},
+      {0, 3, "\x1b[3;24r", "\x1b[24H\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    TerminalScreen screen({});
+    VtModel vt(kRows, kColumns);
+    vt.write(screen.update(chapter_view(c.from)));
+    Frame next = chapter_view(c.to);
+    std::string bytes = screen.update(next);
+    vt.write(bytes);
+    EXPECT_TRUE(shows(vt, next, 8)) << c.from << " to " << c.to;
+    EXPECT_NE(bytes.find(std::string(c.region) + c.motion), std::string::npos)
+        << c.from << " to " << c.to << ": " << testing::PrintToString(bytes);
+  }
+}
+
+TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
+  struct Case {
+    int rows, columns, colours;
+    bool scroll_region;
+  };
+  const Case cases[] = {{25, 80, 8, true}, {25, 80, 16, false}, {30, 100, 16, true}};
+  for (const Case& c : cases) {
+    std::mt19937 random(1994);
+    auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    TerminalTraits traits;
+    traits.colours = c.colours;
+    traits.scroll_region = c.scroll_region;
+    traits.cursor_style = true;
+    TerminalScreen screen(traits);
+    screen.resize(c.rows, c.columns);
+    VtModel vt(c.rows, c.columns);
+    Frame f = chapter_view(0);
+    int scrolls = 0;
+    for (int step = 0; step < 300; ++step) {
+      switch (pick(6)) {
+        case 0:  // scattered cells
+          for (int i = pick(40); i >= 0; --i)
+            put(f, pick(kRows), pick(kColumns), uint8_t(pick(256)), uint8_t(pick(256)));
+          break;
+        case 1:
+        case 2: {  // a block of rows moves up or down
+          int top = pick(kRows - 2), bottom = top + 1 + pick(kRows - top - 1);
+          int by = (1 + pick(3)) * (pick(2) ? 1 : -1);
+          Frame g = f;
+          for (int r = top; r <= bottom; ++r) {
+            int from = r + by;
+            if (from >= top && from <= bottom)
+              for (int col = 0; col < kColumns; ++col)
+                g.cells[size_t(r * kColumns + col)] = f.cells[size_t(from * kColumns + col)];
+          }
+          f = g;
+          break;
+        }
+        case 3:
+          f = chapter_view(pick(10));
+          break;
+        case 4:
+          f.cursor_row = pick(kRows);
+          f.cursor_column = pick(kColumns);
+          f.cursor = CursorShape(pick(3));
+          break;
+        case 5:
+          if (pick(8) == 0) f.mono = !f.mono;
+          break;
+      }
+      std::string bytes = screen.update(f);
+      if (step > 0 && bytes.find("\x1b[r") != std::string::npos) ++scrolls;
+      vt.write(bytes);
+      ASSERT_TRUE(shows(vt, f, c.colours)) << "step " << step << " terminal " << c.columns << "x" << c.rows;
+      if (f.cursor != CursorShape::hidden) {
+        ASSERT_TRUE(vt.cursor_visible());
+        ASSERT_EQ(vt.cursor_row(), f.cursor_row);
+        ASSERT_EQ(vt.cursor_column(), f.cursor_column);
+        ASSERT_EQ(vt.cursor_style(), f.cursor == CursorShape::block ? 1 : 3);
+      } else {
+        ASSERT_FALSE(vt.cursor_visible());
+      }
+    }
+    // The shifted blocks went through the terminal's scrolling where it has it.
+    if (c.scroll_region) {
+      EXPECT_GT(scrolls, 10);
+    } else {
+      EXPECT_EQ(scrolls, 0);
+    }
+  }
+}
+
+TEST(TerminalScreen, ASmallTerminalShowsTheTopLeftAndANoticeUntilItGrows) {
+  TerminalScreen screen({});
+  screen.resize(20, 60);
+  VtModel small(20, 60);
+  Frame f = chapter_view(0);
+  small.write(screen.update(f));
+  EXPECT_TRUE(shows(small, f, 8, 19, 60));
+  EXPECT_EQ(small.row_text(19).substr(0, 40), "Terminal 60x20: the screen is 80x25, enl");
+  EXPECT_TRUE(small.at(19, 0).style.reverse);
+
+  screen.resize(25, 80);
+  EXPECT_TRUE(screen.needs_full_redraw());
+  VtModel grown(25, 80);
+  std::string bytes = screen.update(f);
+  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[r\x1b[H\x1b[2J", 0), 0u);
+  grown.write(bytes);
+  EXPECT_TRUE(shows(grown, f, 8));
+}
+
+TEST(TerminalScreen, MonochromeFramesUseTheTerminalsOwnColours) {
+  TerminalScreen screen({});
+  VtModel vt(kRows, kColumns);
+  Frame f;
+  f.mono = true;
+  text(f, 0, 0, "normal", 0x07, 6);
+  text(f, 0, 10, "bright", 0x0F, 6);
+  text(f, 0, 20, "reverse", 0x70, 7);
+  text(f, 0, 30, "underline", 0x01, 9);
+  text(f, 0, 40, "hidden", 0x00, 6);
+  for (int i = 0; i < kRows * kColumns; ++i) {
+    if (f.cells[size_t(i)] == 0) f.cells[size_t(i)] = 0x0720;
+  }
+  vt.write(screen.update(f));
+  EXPECT_TRUE(shows(vt, f, 8));
+  EXPECT_EQ(vt.row_text(0).substr(0, 50), "normal    bright    reverse   underline           ");
+  EXPECT_TRUE(vt.at(0, 10).style.bold);
+  EXPECT_TRUE(vt.at(0, 20).style.reverse);
+  EXPECT_TRUE(vt.at(0, 30).style.underline);
+  EXPECT_EQ(vt.at(0, 0).style.foreground, -1);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Drives the terminal front end in a real terminal: an 80x25 tmux pane runs
+# the program, keys go in with send-keys, and after each key the pane must
+# show what a scripted run with the same keys dumps. The last key must end
+# the program; the pane then shows the shell again with the terminal's
+# modes as they were. Further scenes: an outside SIGTERM and a SIGTSTP/fg in
+# mid-run, and a file that is no program (the message shows after the
+# screen is given back).
+#
+#   terminal_tmux_test.sh RUNNER IMAGE KEY...    (key script names)
+# Exit status 77 (skipped) when tmux is not installed.
+set -euo pipefail
+
+runner=$1
+image=$2
+shift 2
+keys=("$@")
+
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+scene=0
+sock="$work/tmux.0"
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+cleanup() {
+  local s
+  for s in "$work"/tmux.*; do tmux -S "$s" kill-server 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- the pane shows:"
+  tm capture-pane -p || true
+  exit 1
+}
+
+# The pane's text and a dump, alike: no trailing blanks, no trailing empty lines.
+normalize() { sed -e 's/[[:space:]]*$//' | sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'; }
+pane() { tm capture-pane -p | normalize; }
+
+tmux_key() {
+  case $1 in
+    Esc) echo Escape ;; PgDn) echo PageDown ;; PgUp) echo PageUp ;; Ins) echo IC ;;
+    Del) echo DC ;; Backspace) echo BSpace ;; Ctrl-?) echo "C-${1#Ctrl-}" ;;
+    Alt-?) echo "M-${1#Alt-}" ;; *) echo "$1" ;;
+  esac
+}
+
+# What a scripted run shows after the given keys.
+dump_after() { printf '%s\n' "$*" | "$runner" --keys - --screen - "$image" | normalize; }
+
+wait_for_screen() {  # expected-text what
+  local want=$1 what=$2 i
+  for i in $(seq 1 200); do
+    [ "$(pane)" = "$want" ] && return 0
+    sleep 0.05
+  done
+  diff <(echo "$want") <(pane) || true
+  fail "$what: the pane differs from the scripted run"
+}
+
+wait_for_line() {  # pattern what
+  local i
+  for i in $(seq 1 200); do
+    pane | grep -q -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "$2: no line matching '$1'"
+}
+
+start_pane() {  # each scene has a tmux server of its own
+  tm kill-server 2>/dev/null || true
+  scene=$((scene + 1))
+  sock="$work/tmux.$scene"
+  tm new-session -d -x 80 -y 25 \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
+  tm set-option -g status off
+  wait_for_line '^\$' "shell prompt"
+}
+
+run_in_pane() {  # command line typed into the pane's shell
+  tm send-keys -l "$1"
+  tm send-keys Enter
+}
+
+# --- Scene 1: the keys, screen by screen, and the way out.
+start_pane
+run_in_pane "stty -g > $work/before; echo \$\$ > /dev/null; $runner $image; echo status=\$?; stty -g > $work/after"
+typed=()
+wait_for_screen "$(dump_after "")" "first screen"
+last=$(( ${#keys[@]} - 1 ))
+for i in "${!keys[@]}"; do
+  tm send-keys "$(tmux_key "${keys[$i]}")"
+  typed+=("${keys[$i]}")
+  [ "$i" -eq "$last" ] && break
+  wait_for_screen "$(dump_after "${typed[*]}")" "after ${typed[*]}"
+done
+wait_for_line '^status=0$' "end of the program"
+sleep 0.2
+pane | head -1 | grep -q "stty -g > $work/before" || fail "the shell's screen is not back"
+cmp -s "$work/before" "$work/after" || fail "the terminal modes were not restored"
+# Nothing typed or reported during the run reached the shell.
+[ "$(pane | tail -1)" = '$' ] || fail "stray input after the program"
+
+# --- Scene 2: SIGTERM from outside gives the terminal back.
+start_pane
+run_in_pane "stty -g > $work/before; sh -c 'echo \$\$ > $work/pid; exec $runner $image'; echo status=\$?; stty -g > $work/after"
+wait_for_screen "$(dump_after "")" "first screen before SIGTERM"
+kill -TERM "$(cat "$work/pid")"
+wait_for_line '^status=143$' "end by SIGTERM"
+cmp -s "$work/before" "$work/after" || fail "the terminal modes were not restored after SIGTERM"
+
+# --- Scene 3: stopped and continued, the screen comes back whole.
+start_pane
+run_in_pane "$runner $image; echo status=\$?"
+wait_for_screen "$(dump_after "")" "first screen before SIGTSTP"
+tm send-keys "$(tmux_key "${keys[0]}")"
+wait_for_screen "$(dump_after "${keys[0]}")" "after ${keys[0]}, before SIGTSTP"
+pid=$(tm display-message -p '#{pane_pid}')
+child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1)
+kill -TSTP "$child"
+wait_for_line 'Stopped' "the shell after SIGTSTP"
+run_in_pane "fg"
+wait_for_screen "$(dump_after "${keys[0]}")" "after fg"
+
+# --- Scene 4: no program: the message shows once the screen is given back.
+start_pane
+printf 'not a program\n' > "$work/NOTPROG.COM"
+run_in_pane "$runner $work/NOTPROG.COM; echo status=\$?"
+wait_for_line '^status=126$' "a file that is no program"
+pane | grep -q "NOTPROG.COM: not a program" || fail "the load error was not shown"
+
+echo "PASS"
