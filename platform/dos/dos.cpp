@@ -26,6 +26,7 @@ Dos::Dos(Machine& machine) : machine_(machine), arena_(machine.memory()) {
   register_console_services(services_);
   register_system_services(services_);
   register_file_services(services_);
+  register_fcb_services(services_);
 }
 
 Memory& Dos::memory() { return machine_.memory(); }

@@ -88,6 +88,7 @@ void register_process_services(DosServiceTable& table);
 void register_console_services(DosServiceTable& table);
 void register_system_services(DosServiceTable& table);
 void register_file_services(DosServiceTable& table);
+void register_fcb_services(DosServiceTable& table);
 
 class Dos {
  public:

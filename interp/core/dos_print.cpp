@@ -1,0 +1,28 @@
+#include "interp/core/dos_print.h"
+
+namespace interp {
+
+namespace {
+
+void put_char(Engine& e, uint8_t c) {
+  platform::Registers r;
+  r.ax = 0x0200;
+  r.set_dl(c);
+  e.dos(r);
+}
+
+}  // namespace
+
+void cmd_dos_print(Engine& e) {
+  platform::Memory& mem = e.memory();
+  uint16_t seg = e.segment();
+  for (uint16_t p = e.state().argument_pointer();; ++p) {
+    uint8_t c = mem.read8(seg, p);
+    if (c == 0 || c == 0x01 || c == 0x02) break;
+    put_char(e, c);
+  }
+  put_char(e, 0x0D);
+  put_char(e, 0x0A);
+}
+
+}  // namespace interp

@@ -1,0 +1,54 @@
+#pragma once
+// Typed access to the engine state that lives in the program's segment of
+// guest memory, at the offsets of layout.h. The engine, its modules and the
+// tests all read and write the state through this view.
+
+#include <cstdint>
+
+#include "interp/core/layout.h"
+#include "platform/memory.h"
+
+namespace interp {
+
+class EngineState {
+ public:
+  EngineState(platform::Memory& memory, uint16_t segment) : memory_(memory), segment_(segment) {}
+
+  platform::Memory& memory() const { return memory_; }
+  uint16_t segment() const { return segment_; }
+
+  uint8_t byte(uint16_t offset) const { return memory_.read8(segment_, offset); }
+  void set_byte(uint16_t offset, uint8_t v) { memory_.write8(segment_, offset, v); }
+  uint16_t word(uint16_t offset) const { return memory_.read16(segment_, offset); }
+  void set_word(uint16_t offset, uint16_t v) { memory_.write16(segment_, offset, v); }
+  platform::FarPtr far(uint16_t offset) const { return {word(uint16_t(offset + 2)), word(offset)}; }
+  void set_far(uint16_t offset, platform::FarPtr p) {
+    set_word(offset, p.offset);
+    set_word(uint16_t(offset + 2), p.segment);
+  }
+
+  // A variable reference with code character c reads word c - 41h of the
+  // bank; codes after "Z" reach the engine values.
+  uint16_t variable(uint8_t code) const { return word(layout::variable(code)); }
+  uint8_t variable_low(uint8_t code) const { return byte(layout::variable(code)); }
+  // The engine writes only the low byte of the variables it sets.
+  void set_variable_low(uint8_t code, uint8_t v) { set_byte(layout::variable(code), v); }
+  void set_variable(uint8_t code, uint16_t v) { set_word(layout::variable(code), v); }
+
+  uint16_t current_line() const { return word(layout::kCurrentLine); }
+  void set_current_line(uint16_t v) { set_word(layout::kCurrentLine, v); }
+  uint16_t argument_pointer() const { return word(layout::kArgumentPointer); }
+  void set_argument_pointer(uint16_t v) { set_word(layout::kArgumentPointer, v); }
+  uint16_t script_start() const { return word(layout::kScriptStart); }
+  uint16_t script_end() const { return word(layout::kScriptEnd); }
+  uint16_t line_work_buffer() const { return word(layout::kLineWorkPos); }
+  uint16_t display_segment() const { return word(layout::kDisplaySegment); }
+  uint8_t display_page() const { return byte(layout::kDisplayPage); }
+  uint8_t command_letter() const { return byte(layout::kCommandLetter); }
+
+ private:
+  platform::Memory& memory_;
+  uint16_t segment_;
+};
+
+}  // namespace interp

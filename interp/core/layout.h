@@ -1,0 +1,152 @@
+#pragma once
+// Where the menu program image keeps its engine state: every offset below is
+// an offset in the program's one segment (origin 100h, the PSP below it), so
+// the same numbers serve the script compiler that writes an image, the loader
+// that checks one and the engine and tests that read its variables.
+
+#include <cstdint>
+
+namespace interp::layout {
+
+inline constexpr uint16_t kOrigin = 0x100;
+
+// The jump to the start-up routine and the banner (NUL, 1Ah after it).
+inline constexpr uint16_t kJump = 0x100;
+inline constexpr uint16_t kBanner = 0x103;
+inline constexpr uint16_t kBannerRoom = 0x140 - kBanner;  // text, NUL and 1Ah
+
+// The engine area: recognised by its signature.
+inline constexpr uint16_t kSignature = 0x140;
+inline constexpr char kSignatureText[] = "MENUENG";  // then the format byte
+inline constexpr uint16_t kSignatureSize = 8;
+inline constexpr uint8_t kFormat = 1;
+inline constexpr uint16_t kModuleMask = 0x148;      // 32-bit: the modules of the build
+inline constexpr uint16_t kSavedInt1B = 0x14C;      // far pointer
+inline constexpr uint16_t kSavedInt21 = 0x150;      // far pointer
+inline constexpr uint16_t kScriptStart = 0x154;     // word
+inline constexpr uint16_t kScriptEnd = 0x156;       // word
+inline constexpr uint16_t kRowBufferPos = 0x158;    // word
+inline constexpr uint16_t kLineWorkPos = 0x15A;     // word
+inline constexpr uint16_t kFindBufferPos = 0x15C;   // word
+
+// BuildOptions (env_size lives in the variable bank, see below).
+inline constexpr uint16_t kFontMask = 0x15E;
+inline constexpr uint16_t kArgumentOption = 0x15F;
+inline constexpr uint16_t kBreakPolicyOption = 0x160;
+inline constexpr uint16_t kFurtherOptions = 0x161;  // six bytes, 0 in every build
+inline constexpr uint16_t kFurtherOptionCount = 6;
+inline constexpr uint16_t kFontTable = 0x168;       // four words: BigFont 1..4, 0 = absent
+
+inline constexpr uint16_t kCommandTable = 0x170;    // 65 command numbers, "0" to "p"
+inline constexpr uint16_t kCommandCount = 65;
+inline constexpr uint16_t kEngineLinks = 0x1B2;     // 10 link bytes
+inline constexpr uint16_t kLinkCount = 10;
+
+// ScriptVariables: A..Z, then the engine values reached by the codes after Z.
+inline constexpr uint16_t kVariables = 0x1C0;
+inline constexpr uint16_t kVariableWords = 33;      // "A" to "a"
+constexpr uint16_t variable(uint8_t code) { return uint16_t(kVariables + 2 * uint16_t(code - 0x41)); }
+inline constexpr uint16_t kFreeKb = variable('\\');
+inline constexpr uint16_t kMemoryKb = variable(']');
+inline constexpr uint16_t kEnvSize = variable('`');  // also the BuildOption env_size
+inline constexpr uint16_t kEnvFree = variable('a');
+
+// Engine words.
+inline constexpr uint16_t kDisplaySegment = 0x202;
+inline constexpr uint16_t kOutputSegment = 0x204;
+inline constexpr uint16_t kCurrentLine = 0x206;
+inline constexpr uint16_t kArgumentPointer = 0x208;
+inline constexpr uint16_t kFallbackLabel = 0x20A;
+inline constexpr uint16_t kStackLimit = 0x20C;
+inline constexpr uint16_t kStackPointer = 0x20E;    // the engine's stack between lines
+inline constexpr uint16_t kBoxHeight = 0x210;
+inline constexpr uint16_t kMenuMouseLeftLimit = 0x212;
+inline constexpr uint16_t kMenuMouseRightLimit = 0x214;
+inline constexpr uint16_t kFileHandle = 0x216;
+inline constexpr uint16_t kSavedStdout = 0x218;
+inline constexpr uint16_t kRedirectHandle = 0x21A;
+inline constexpr uint16_t kEnvEnd = 0x21C;
+inline constexpr uint16_t kOutputText = 0x21E;
+inline constexpr uint16_t kLaunchArguments = 0x220;
+inline constexpr uint16_t kFoundEntry = 0x222;
+
+// Engine bytes.
+inline constexpr uint16_t kDisplayPage = 0x230;
+inline constexpr uint16_t kCommandLetter = 0x231;
+inline constexpr uint16_t kBreakPolicy = 0x232;
+inline constexpr uint16_t kCurrentWidth = 0x233;
+inline constexpr uint16_t kCurrentHeight = 0x234;
+inline constexpr uint16_t kCursorSize = 0x235;
+inline constexpr uint16_t kKeyTimeout = 0x236;
+inline constexpr uint16_t kInputMouseState = 0x237;
+inline constexpr uint16_t kInputMouseEvents = 0x238;
+inline constexpr uint16_t kOutputMode = 0x239;
+inline constexpr uint16_t kOutputRow = 0x23A;
+inline constexpr uint16_t kPaintOnly = 0x23B;
+inline constexpr uint16_t kPaintRule = 0x23C;
+inline constexpr uint16_t kMergeFlag = 0x23D;
+inline constexpr uint16_t kShadowFlag = 0x23E;
+inline constexpr uint16_t kBoxStyle = 0x23F;
+inline constexpr uint16_t kTextSize = 0x240;
+inline constexpr uint16_t kTextOnShadow = 0x241;
+inline constexpr uint16_t kShadowOnBackground = 0x242;
+inline constexpr uint16_t kArgShift = 0x243;
+inline constexpr uint16_t kMenuColumns = 0x244;
+inline constexpr uint16_t kMenuUnlit = 0x245;
+inline constexpr uint16_t kMenuItem = 0x246;
+
+inline constexpr uint16_t kDriveList = 0x250;       // 27 bytes, NUL-ended letters
+inline constexpr uint16_t kDriveListSize = 27;
+inline constexpr uint16_t kExecParameterBlock = 0x270;  // 14 bytes
+inline constexpr uint16_t kCurrentWindow = 0x280;   // left, top, width, height
+inline constexpr uint16_t kWindowState = 0x284;     // window stack state, to 0x2FF
+
+// "$"-ended messages.
+inline constexpr uint16_t kMsgStackOverflow = 0x300;
+inline constexpr uint16_t kMsgOutOfMemory = 0x320;
+inline constexpr uint16_t kMsgNotInSubroutine = 0x340;
+inline constexpr uint16_t kMsgTerminate = 0x380;
+inline constexpr uint16_t kMsgCtrlBreak = 0x3A0;
+inline constexpr uint16_t kMsgBadCommand = 0x3B0;
+inline constexpr uint16_t kMsgNoPath = 0x3C0;
+
+// Entry points of the interrupt handlers (each an IRET in the image; the
+// engine places its native handlers at these addresses).
+inline constexpr uint16_t kCaptureExitCode = 0x3D0;
+inline constexpr uint16_t kIgnoreBiosBreak = 0x3D4;
+inline constexpr uint16_t kOnCtrlC = 0x3D8;
+inline constexpr uint16_t kFailCriticalError = 0x3DC;
+
+// Scratch areas of the core: the FCB of the drive scan, the current
+// directory of %?B%.
+inline constexpr uint16_t kScratchFcb = 0x3E0;      // 37 bytes
+inline constexpr uint16_t kScratchDirectory = 0x410;  // 64 bytes
+
+// Room kept for the state of the command modules (PathBuffer, windows, menus).
+inline constexpr uint16_t kModuleArea = 0x450;
+inline constexpr uint16_t kEngineAreaEnd = 0x600;
+
+// After the script: the buffers and the stack.
+inline constexpr uint16_t kRowBufferSize = 560;
+inline constexpr uint16_t kLineWorkSize = 256;
+inline constexpr uint16_t kFindBufferSize = 43;
+inline constexpr uint16_t kStackSize = 0xE0;
+inline constexpr uint16_t kMaxReturnPoints = 111;
+inline constexpr uint16_t kLineMax = kLineWorkSize - 1;  // characters before the NUL
+
+inline constexpr char kMarker[] = "ZeQu:";
+
+static_assert(kSignature + kSignatureSize == kModuleMask);
+static_assert(kCommandTable + kCommandCount <= kEngineLinks);
+static_assert(kEngineLinks + kLinkCount <= kVariables);
+static_assert(kVariables + 2 * kVariableWords == kDisplaySegment);
+static_assert(kEnvFree + 2 == kDisplaySegment);
+static_assert(kFoundEntry + 2 <= kDisplayPage);
+static_assert(kMenuItem < kDriveList);
+static_assert(kDriveList + kDriveListSize <= kExecParameterBlock);
+static_assert(kExecParameterBlock + 14 <= kCurrentWindow);
+static_assert(kScratchFcb + 37 <= kScratchDirectory);
+static_assert(kScratchDirectory + 64 <= kModuleArea);
+static_assert(kStackSize == 2 * (kMaxReturnPoints + 1), "the stack holds 112 return points");
+
+}  // namespace interp::layout

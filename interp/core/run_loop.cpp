@@ -1,0 +1,108 @@
+#include "interp/core/run_loop.h"
+
+#include "interp/core/startup.h"
+
+namespace interp {
+
+namespace L = layout;
+using platform::Registers;
+
+int active_return_points(const Engine& e) {
+  uint32_t top = uint32_t(e.state().word(L::kStackLimit)) + L::kStackSize;
+  return int((top - e.state().word(L::kStackPointer)) / 2);
+}
+
+bool push_return_point(Engine& e, uint16_t line) {
+  EngineState& s = e.state();
+  uint16_t sp = s.word(L::kStackPointer);
+  if (uint16_t(sp - 2) < s.word(L::kStackLimit)) return false;
+  sp = uint16_t(sp - 2);
+  s.set_word(sp, line);
+  s.set_word(L::kStackPointer, sp);
+  return true;
+}
+
+std::optional<uint16_t> pop_return_point(Engine& e) {
+  if (active_return_points(e) <= 0) return std::nullopt;
+  EngineState& s = e.state();
+  uint16_t sp = s.word(L::kStackPointer);
+  uint16_t line = s.word(sp);
+  s.set_word(L::kStackPointer, uint16_t(sp + 2));
+  return line;
+}
+
+void no_op_command(Engine&) {}
+
+void cmd_quit(Engine& e) { exit_engine(e); }
+
+void update_clock_variables(Engine& e) {
+  Registers r;
+  r.ax = 0x2C00;
+  e.dos(r);
+  EngineState& s = e.state();
+  s.set_variable_low('O', r.ch());
+  s.set_variable_low('N', r.cl());
+  s.set_variable_low('M', r.dh());
+}
+
+namespace {
+
+uint16_t next_line(const EngineState& s, uint16_t line) {
+  platform::Memory& mem = s.memory();
+  uint16_t end = s.script_end();
+  while (line < end && mem.read8(s.segment(), line) != 0) ++line;
+  return uint16_t(line + 1);
+}
+
+}  // namespace
+
+bool run_line(Engine& e) {
+  EngineState& s = e.state();
+  platform::Memory& mem = e.memory();
+  uint16_t line = s.current_line();
+  // Every script closes with "Q" lines; a run that still gets past the last
+  // line ends as "Q" does.
+  if (line < s.script_start() || line >= s.script_end()) return false;
+
+  Registers r;
+  r.ax = 0x0300;
+  r.set_bh(s.display_page());
+  e.interrupt(0x10, r);
+  s.set_variable_low('F', r.dh());
+  s.set_byte(L::kPaintOnly, 0);
+  s.set_byte(L::kOutputMode, 0);
+
+  if (mem.read8(e.segment(), line) == 'Q' && mem.read8(e.segment(), uint16_t(line + 1)) == 'U') cmd_quit(e);
+
+  uint16_t copy = e.links().expand_line(e, line);
+  uint8_t c = mem.read8(e.segment(), copy);
+  if (c != '\\') {
+    s.set_byte(L::kCommandLetter, c);
+    s.set_argument_pointer(uint16_t(copy + 1));
+    if (c >= '0' && c <= 'p') {
+      // A letter whose command the build lacks does nothing.
+      if (CommandHandler h = e.commands()[size_t(c - '0')]) h(e);
+    }
+    update_clock_variables(e);
+  }
+  s.set_current_line(next_line(s, s.current_line()));
+  return true;
+}
+
+void run_script(Engine& e) {
+  EngineState& s = e.state();
+  if (e.links().start_of_run) e.links().start_of_run(e);
+  s.set_variable_low('A', 0);
+  hide_cursor(e.machine());
+  s.set_current_line(s.script_start());
+  update_clock_variables(e);
+  while (true) {
+    if (!run_line(e)) cmd_quit(e);
+    if (active_return_points(e) > L::kMaxReturnPoints) {
+      e.print_message(L::kMsgStackOverflow);
+      exit_engine(e);
+    }
+  }
+}
+
+}  // namespace interp

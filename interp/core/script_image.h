@@ -1,0 +1,51 @@
+#pragma once
+// The menu program image as a file: written by the script compiler, checked
+// by the loader before the engine runs it.
+//
+// File byte i lies at offset 100h + i of the program's segment. In order: a
+// jump to the start-up routine, a banner ended by NUL and 1Ah, the engine
+// area of layout.h, one or two blanks and the marker "ZeQu:", the script's
+// NUL-ended lines, and the start-up routine at script_end, whose room the
+// engine reuses for its RowBuffer, LineWorkBuffer and FindBuffer.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "interp/core/modules.h"
+
+namespace interp {
+
+struct ScriptImageSpec {
+  ProgramBuild build;
+  std::vector<std::vector<uint8_t>> lines;  // each without its NUL
+  std::string banner = "Menu program";
+};
+
+struct ImageResult {
+  std::vector<uint8_t> bytes;
+  std::string error;  // empty on success
+};
+ImageResult build_script_image(const ScriptImageSpec& spec);
+
+// The lowest stack position allowed between lines, for a script ending at
+// script_end: the buffers (with the RowBuffer when there are fonts) and some
+// spare room, rounded to a paragraph.
+uint32_t stack_limit_for(uint16_t script_end, uint8_t font_mask);
+
+enum class ImageVerdict { not_mine, ok, broken };
+struct ImageCheck {
+  ImageVerdict verdict = ImageVerdict::not_mine;
+  std::string message;  // why a menu program image was refused
+};
+ImageCheck check_script_image(std::span<const uint8_t> file);
+
+// The "$"-ended messages of the engine area, at their offsets.
+struct EngineMessage {
+  uint16_t offset;
+  std::string_view text;
+};
+std::span<const EngineMessage> engine_messages();
+
+}  // namespace interp

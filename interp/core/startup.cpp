@@ -1,0 +1,317 @@
+#include "interp/core/startup.h"
+
+#include "interp/core/run_loop.h"
+#include "interp/core/script_image.h"
+#include "platform/dos/psp.h"
+
+namespace interp {
+
+namespace L = layout;
+using platform::FarPtr;
+using platform::Machine;
+using platform::Registers;
+
+namespace {
+
+void set_vector(Engine& e, uint8_t n, uint16_t handler) {
+  Registers r;
+  r.ax = Registers::make(0x25, n);
+  r.ds = e.segment();
+  r.dx = handler;
+  e.dos(r);
+}
+
+FarPtr get_vector(Engine& e, uint8_t n) {
+  Registers r;
+  r.ax = Registers::make(0x35, n);
+  e.dos(r);
+  return {r.es, r.bx};
+}
+
+void set_current_process(Machine& m, uint16_t segment) {
+  Registers r;
+  r.ax = 0x5000;
+  r.bx = segment;
+  m.interrupt(0x21, r);
+}
+
+void print_message(Machine& m, uint16_t segment, uint16_t offset) {
+  Registers r;
+  r.ax = 0x0900;
+  r.ds = segment;
+  r.dx = offset;
+  m.interrupt(0x21, r);
+}
+
+// The native code behind the four handler entries of the engine area. They
+// read and write the engine's state through its segment, whatever program
+// is running when they are called.
+void install_native_handlers(Engine& e) {
+  Machine& m = e.machine();
+  uint16_t seg = e.segment();
+  platform::Interrupts& ints = m.interrupts();
+  // The hook lies on the path of every DOS call: one comparison, then on.
+  ints.install({seg, L::kCaptureExitCode}, [&m, seg](Registers& r) {
+    platform::Memory& mem = m.memory();
+    if (r.ah() == 0x4C) mem.write8(seg, L::variable('A'), r.al());
+    m.interrupts().call(mem.read_far(platform::linear(seg, L::kSavedInt21)), r);
+  });
+  ints.install({seg, L::kIgnoreBiosBreak}, [](Registers&) {});
+  ints.install({seg, L::kOnCtrlC}, [&m, seg](Registers&) {
+    if (m.memory().read8(seg, L::kBreakPolicy) == 'A') return;
+    set_current_process(m, seg);
+    print_message(m, seg, L::kMsgCtrlBreak);
+    exit_engine(m, seg);
+  });
+  ints.install({seg, L::kFailCriticalError}, [](Registers& r) { r.set_al(3); });
+}
+
+}  // namespace
+
+void Engine::print_message(uint16_t offset) { interp::print_message(machine_, segment(), offset); }
+
+void scan_drives(Engine& e) {
+  EngineState& s = e.state();
+  uint16_t next = L::kDriveList;
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    s.set_byte(platform::Psp::kFcb1, letter);
+    s.set_byte(platform::Psp::kFcb1 + 1, ':');
+    s.set_byte(platform::Psp::kFcb1 + 2, 0);
+    Registers r;
+    r.ax = 0x2906;
+    r.ds = e.segment();
+    r.si = platform::Psp::kFcb1;
+    r.es = e.segment();
+    r.di = L::kScratchFcb;
+    e.dos(r);
+    if (r.al() != 0xFF) s.set_byte(next++, letter);
+  }
+}
+
+void hook_dos_terminate(Engine& e) {
+  e.state().set_far(L::kSavedInt21, get_vector(e, 0x21));
+  set_vector(e, 0x21, L::kCaptureExitCode);
+}
+
+void install_break_handlers(Engine& e) {
+  set_current_process(e.machine(), e.segment());
+  set_vector(e, 0x1B, L::kIgnoreBiosBreak);
+  set_vector(e, 0x23, L::kOnCtrlC);
+  set_vector(e, 0x24, L::kFailCriticalError);
+}
+
+void get_own_name(Engine& e) {
+  EngineState& s = e.state();
+  platform::Memory& mem = e.memory();
+  constexpr uint16_t kName = platform::Psp::kFcb1;
+  // Room up to the ArgumentList at 80h; a longer name is cut there.
+  constexpr uint16_t kNameRoom = platform::Psp::kTailLength - kName;
+  s.set_byte(kName, 0);
+  uint16_t env = s.word(platform::Psp::kEnvironment);
+  // An environment whose end lies beyond its first 4000 bytes, or without
+  // the count word of a program path, gives an empty name: %0 is then empty.
+  uint16_t i = 1;
+  while (i < 4000 && !(mem.read8(env, i) == 0 && mem.read8(env, uint16_t(i - 1)) == 0)) ++i;
+  if (i >= 4000) return;
+  uint16_t at = uint16_t(i + 1);
+  if (mem.read16(env, at) != 0x0001) return;
+  at = uint16_t(at + 2);
+  uint16_t out = 0;
+  for (int n = 0; n < 256; ++n) {
+    uint8_t c = mem.read8(env, uint16_t(at + n));
+    if (c == 0) break;
+    if (c == ':' || c == '\\') {
+      out = 0;
+      continue;
+    }
+    if (out < kNameRoom - 1) s.set_byte(uint16_t(kName + out++), c);
+  }
+  s.set_byte(uint16_t(kName + out), 0);
+  for (uint16_t k = 0; k < 13 && k < out; ++k) {
+    if (s.byte(uint16_t(kName + k)) == '.') {
+      s.set_byte(uint16_t(kName + k), 0);
+      break;
+    }
+  }
+}
+
+void build_argument_list(Engine& e) {
+  EngineState& s = e.state();
+  using platform::Psp;
+  std::vector<uint8_t> list;
+  for (uint16_t at = Psp::kFcb1; at < Psp::kTailLength; ++at) {
+    uint8_t c = s.byte(at);
+    list.push_back(c);
+    if (c == 0) break;
+  }
+  if (list.empty() || list.back() != 0) list.push_back(0);
+  // Only a blank or CR ends a word; a tab inside a word stays part of it.
+  bool in_word = false;
+  for (uint16_t n = 0; n < 128; ++n) {
+    uint8_t c = s.byte(uint16_t(Psp::kTail + n));
+    if (c == 0x0D) break;
+    if (in_word) {
+      if (c == ' ') {
+        list.push_back(0);
+        in_word = false;
+      } else {
+        list.push_back(c);
+      }
+    } else if (c > 0x20) {
+      list.push_back(c);
+      in_word = true;
+    }
+  }
+  if (in_word) list.push_back(0);
+  // The list must not run past offset FFh: a longer one is cut there, and the
+  // last byte stays a NUL so the word that was cut still ends.
+  constexpr size_t kRoom = Psp::kSize - Psp::kTailLength;
+  if (list.size() > kRoom) {
+    list.resize(kRoom);
+    list.back() = 0;
+  }
+  for (size_t k = 0; k < kRoom; ++k) {
+    s.set_byte(uint16_t(Psp::kTailLength + k), k < list.size() ? list[k] : 0);
+  }
+}
+
+void shrink_memory(Engine& e) {
+  EngineState& s = e.state();
+  uint32_t limit = stack_limit_for(s.script_end(), s.byte(L::kFontMask));
+  s.set_word(L::kStackLimit, uint16_t(limit));
+  uint32_t top = limit + L::kStackSize;
+  s.set_word(L::kStackPointer, uint16_t(top));  // 10000h wraps to 0: never, the loader checks
+  Registers r;
+  r.ax = 0x4A00;
+  r.es = e.segment();
+  r.bx = uint16_t(top / 16);
+  e.dos(r);  // the result is not examined: free_kb tells what DOS has left
+}
+
+void start_engine(Engine& e) {
+  EngineState& s = e.state();
+  Machine& m = e.machine();
+  install_native_handlers(e);
+  scan_drives(e);
+
+  Registers r;
+  e.interrupt(0x12, r);
+  s.set_word(L::kMemoryKb, r.ax);
+
+  r = {};
+  r.ax = 0x2A00;
+  e.dos(r);
+  s.set_variable_low('S', uint8_t(r.cx - 1900));
+  s.set_variable_low('R', r.dh());
+  s.set_variable_low('Q', r.dl());
+  s.set_variable_low('P', r.al());
+
+  for (uint16_t off : {4, 8, 12}) s.set_word(uint16_t(L::kExecParameterBlock + off), e.segment());
+
+  r = {};
+  r.ax = 0x0F00;
+  e.interrupt(0x10, r);
+  if (r.al() != platform::kMonoMode) {
+    s.set_byte(L::kDisplayPage, r.bh());
+    uint16_t seg = uint16_t(platform::kColourSegment + r.bh() * 0x100);
+    s.set_word(L::kDisplaySegment, seg);
+    s.set_word(L::kOutputSegment, seg);
+  }
+
+  hook_dos_terminate(e);
+
+  // An empty mouse vector means no driver is installed: the engine then runs
+  // without a mouse and never calls through the vector.
+  s.set_byte(L::kInputMouseState, 0);
+  if (m.interrupts().vector(0x33) != FarPtr{0, 0}) {
+    r = {};
+    e.interrupt(0x33, r);
+    if (r.ax & 0x80) s.set_byte(L::kInputMouseState, 0x80);
+  }
+
+  s.set_far(L::kSavedInt1B, get_vector(e, 0x1B));
+  install_break_handlers(e);
+
+  if (s.byte(L::kArgumentOption) == 1) {
+    get_own_name(e);
+    build_argument_list(e);
+  }
+
+  shrink_memory(e);
+
+  r = {};
+  r.ax = 0x4800;
+  r.bx = 0xFFFF;
+  e.dos(r);
+  s.set_word(L::kFreeKb, uint16_t(r.bx / 64));
+
+  run_script(e);
+}
+
+void cmd_break_mode(Engine& e) {
+  EngineState& s = e.state();
+  uint8_t letter = s.memory().read8(e.segment(), s.argument_pointer());
+  s.set_byte(L::kBreakPolicy, letter);
+  // Any letter but "A" makes a Ctrl-C that DOS detects end the program, so
+  // DOS is asked to look for it on every call as "WB" does.
+  Registers r;
+  r.ax = 0x3301;
+  r.set_dl(letter == 'A' ? 0 : 1);
+  e.dos(r);
+}
+
+platform::KeyCode confirm_terminate(Engine& e) {
+  while (true) {
+    e.print_message(L::kMsgTerminate);
+    Registers r;
+    r.ax = 0x0000;
+    e.interrupt(0x16, r);
+    uint8_t c = uint8_t(r.al() & 0xDF);
+    if (c == 'N') return Registers::make(r.ah(), c);
+    if (c == 'Y') exit_engine(e);
+  }
+}
+
+void hide_cursor(Machine& m) { set_cursor_shape(m, 0x20, 0x00); }
+
+void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
+  Registers r;
+  r.ax = 0x0100;
+  r.cx = Registers::make(start, end);
+  m.interrupt(0x10, r);
+}
+
+void apply_cursor_size(Machine& m, const EngineState& s) {
+  uint8_t size = s.byte(L::kCursorSize) & 7;
+  if (size == 0) {
+    hide_cursor(m);
+    return;
+  }
+  uint8_t bottom = s.display_segment() == platform::kMonoSegment ? 12 : 7;
+  set_cursor_shape(m, uint8_t(bottom - size), bottom);
+}
+
+void exit_engine(Engine& e) { exit_engine(e.machine(), e.segment()); }
+
+void exit_engine(Machine& m, uint16_t seg) {
+  EngineState s(m.memory(), seg);
+  apply_cursor_size(m, s);
+  Registers r;
+  for (auto [n, saved] : {std::pair{uint8_t(0x1B), L::kSavedInt1B}, std::pair{uint8_t(0x21), L::kSavedInt21}}) {
+    FarPtr v = s.far(saved);
+    r = {};
+    r.ax = Registers::make(0x25, n);
+    r.ds = v.segment;
+    r.dx = v.offset;
+    m.interrupt(0x21, r);
+  }
+  set_current_process(m, seg);
+  r = {};
+  r.ax = Registers::make(0x4C, s.variable_low('A'));
+  m.interrupt(0x21, r);
+  // DOS does not return from function 4Ch; should a handler in its place do
+  // so, the program still ends here.
+  m.dos().terminate(s.variable_low('A'), platform::ExitKind::normal);
+}
+
+}  // namespace interp

@@ -1,0 +1,38 @@
+#include "interp/modules/registry.h"
+
+#include "interp/core/dos_print.h"
+#include "interp/core/line_expansion.h"
+#include "interp/core/run_loop.h"
+#include "interp/core/startup.h"
+#include "interp/modules/control_flow.h"
+#include "interp/modules/percent_forms.h"
+
+namespace interp {
+
+namespace {
+
+// The handler behind each command number. Commands of modules that are not
+// written yet have none, so their lines do nothing.
+CommandHandler handler_of(CommandId id) {
+  switch (id) {
+    case CommandId::no_op: return no_op_command;
+    case CommandId::quit: return cmd_quit;
+    case CommandId::break_mode: return cmd_break_mode;
+    case CommandId::dos_print: return cmd_dos_print;
+    case CommandId::flow: return cmd_flow;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+EngineTables tables_for(ModuleSet modules) {
+  EngineTables t;
+  CommandBytes bytes = command_table_for(modules);
+  for (size_t i = 0; i < bytes.size(); ++i) t.commands[i] = handler_of(CommandId(bytes[i]));
+  if (modules.has(Module::line_preparation)) t.links.expand_line = expand_line;
+  if (modules.has(Module::percent_forms)) t.percent_form = expand_percent_form;
+  return t;
+}
+
+}  // namespace interp

@@ -1,0 +1,75 @@
+// scriptc: compiles a menu script into a menu program image.
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/scriptc/script_compiler.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: scriptc SOURCE --program chooser1|chooser2|chooser3|diskinfo -o IMAGE\n"
+    "       scriptc SOURCE --modules LIST -o IMAGE   (a module set picked by hand)\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source_name, output, program, modules;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if ((a == "-o" || a == "--program" || a == "--modules") && i + 1 < argc) {
+      std::string v = argv[++i];
+      (a == "-o" ? output : a == "--program" ? program : modules) = v;
+    } else if (!a.empty() && a[0] != '-' && source_name.empty()) {
+      source_name = a;
+    } else {
+      std::cerr << "scriptc: unexpected argument " << a << "\n" << kUsage;
+      return 2;
+    }
+  }
+  if (source_name.empty() || output.empty() || (program.empty() && modules.empty())) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  interp::ProgramBuild build;
+  if (!program.empty()) {
+    auto b = interp::program_build(program);
+    if (!b) {
+      std::cerr << "scriptc: unknown program " << program << "\n" << kUsage;
+      return 2;
+    }
+    build = *b;
+  }
+  if (!modules.empty()) {
+    std::string error;
+    auto set = scriptc::parse_module_list(modules, error);
+    if (!set) {
+      std::cerr << "scriptc: " << error << "\n";
+      return 2;
+    }
+    build.modules = *set;
+    if (program.empty()) build.options = interp::options_for(*set);
+  }
+  std::ifstream in(source_name, std::ios::binary);
+  if (!in) {
+    std::cerr << "scriptc: cannot read " << source_name << "\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  scriptc::CompileResult result = scriptc::compile_script(text.str(), source_name, build);
+  if (!result.errors.empty()) {
+    for (const std::string& e : result.errors) std::cerr << e << "\n";
+    return 1;
+  }
+  std::ofstream out(output, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(result.image.data()), std::streamsize(result.image.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "scriptc: cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
+}
