@@ -1,0 +1,73 @@
+// The interpreter's hot path: script lines run by the loop.
+
+#include <benchmark/benchmark.h>
+
+#include "host/scripted_host.h"
+#include "interp/core/fields.h"
+#include "interp/core/run_loop.h"
+#include "interp/core/script_image.h"
+#include "interp/modules/registry.h"
+#include "platform/machine.h"
+#include "tools/scriptc/script_compiler.h"
+
+namespace {
+
+constexpr uint16_t kSegment = 0x2000;
+
+struct LoopEngine {
+  host::ScriptedHost host{host::KeyScript{}, host::default_script_clock(), platform::Micros(1) << 50};
+  platform::Machine machine{platform::MachineConfig{}, host};
+  std::unique_ptr<interp::Engine> engine;
+
+  explicit LoopEngine(const std::string& source) {
+    host.attach(machine);
+    interp::ProgramBuild build = *interp::program_build("chooser1");
+    scriptc::CompileResult c = scriptc::compile_script(source, "bench.src", build);
+    machine.memory().copy_in(platform::linear(kSegment, 0x100), c.image);
+    interp::EngineState s(machine.memory(), kSegment);
+    uint32_t limit = interp::stack_limit_for(s.script_end(), s.byte(interp::layout::kFontMask));
+    s.set_word(interp::layout::kStackLimit, uint16_t(limit));
+    s.set_word(interp::layout::kStackPointer, uint16_t(limit + interp::layout::kStackSize));
+    s.set_word(platform::Psp::kEnvironment, 0);
+    engine = std::make_unique<interp::Engine>(machine, kSegment, interp::tables_for(build.modules));
+    engine->state().set_current_line(s.script_start());
+    engine->state().set_variable_low('A', 0);  // as at the start of a run
+  }
+};
+
+// A tight goto loop: a label, a no-op line with a %-form, a line whose
+// expansion holds a variable, and the goto back.
+void BM_GotoLoopLines(benchmark::State& state) {
+  LoopEngine l(":top\n0%?@% and %{VAR}A%\n\\%1\nBAtop\n");
+  for (auto _ : state) {
+    if (!interp::run_line(*l.engine)) {
+      state.SkipWithError("the loop left the script");
+      break;
+    }
+  }
+  // The last copy made is one of the loop's lines, expanded.
+  std::string copy = l.machine.memory().read_string(platform::linear(kSegment, l.engine->state().line_work_buffer()));
+  if (copy != ":top" && copy != "00 and 0" && copy != "\\" && copy != "BAtop") state.SkipWithError(copy.c_str());
+  state.SetItemsProcessed(state.iterations());
+  state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GotoLoopLines);
+
+// One number field with precedence and a variable, as the commands read them.
+void BM_FieldExpression(benchmark::State& state) {
+  LoopEngine l("Q\n");
+  std::string error;
+  std::vector<uint8_t> field = *scriptc::compile_line("2*3+{VAR}H*5-{LEN}abc{END},", error);
+  interp::EngineState& s = l.engine->state();
+  uint16_t at = s.line_work_buffer();
+  for (size_t i = 0; i < field.size(); ++i) s.set_byte(uint16_t(at + i), field[i]);
+  s.set_byte(uint16_t(at + field.size()), 0);
+  for (auto _ : state) {
+    s.set_argument_pointer(at);
+    benchmark::DoNotOptimize(interp::parse_field(*l.engine, 10, 99));
+  }
+  state.counters["fields/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FieldExpression);
+
+}  // namespace
