@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "print_fixture.h"
+#include "tools/bookc/book_compiler.h"
 #include "viewer/book_fixture.h"
 #include "viewer/engine_fixture.h"
 #include "viewer/print_out.h"
@@ -274,6 +275,41 @@ TEST(PrintOut, ThePortSettingChoosesTheAdapter) {
     platform::MemorySink* sinks[] = {p.lpt1, p.lpt2, p.com1, p.com2};
     for (uint16_t i = 0; i < 4; ++i) EXPECT_EQ(sinks[i]->text(), i == port ? expected : "");
   }
+}
+
+TEST(PrintOut, ACompiledBookWithMarkupTabsIndentsAndTheEndMark) {
+  const std::string source =
+      ".title Kitchen\n"
+      ".chapter Bread\n"
+      "#2Bread#1 and #Bbutter\n"
+      "  #BFlour:#1 500 g\n"
+      "\tTab first, then ## and #x\n"
+      "            Twelve blanks\n"
+      "~1Fcolour~G1 ~\n"
+      "\n"
+      "\u2500\u2502 \u00b1\n"
+      ".chapter Butter\n"
+      "Last line\n";
+  bookc::CompileResult compiled = bookc::compile_book(source, "kitchen.book");
+  ASSERT_TRUE(compiled.ok()) << compiled.errors.front();
+  EngineFixture f(compiled.image);
+  auto& sink =
+      f.t.machine->ports().port(platform::PortId::lpt1).attach_new<platform::MemorySink>();
+  f.image().set_print_range(1);
+  PrintOut(*f.viewer).print_selection();
+  EXPECT_EQ(sink.text(), chapter_header(" ", "Kitchen", 1) +
+                             " Bread and butter\r\n"
+                             "   Flour: 500 g\r\n"
+                             " _Tab first, then  and x\r\n"
+                             "             Twelve blanks\r\n"
+                             " colour~G1 ~\r\n"
+                             " \r\n"
+                             " \xC4\xB3 \xF1\r\n"
+                             "\f" +
+                             chapter_header(" ", "Kitchen", 2) +
+                             " Last line\r\n"
+                             " _\r\n"
+                             "\f");
 }
 
 }  // namespace
