@@ -230,10 +230,17 @@ TEST(PortSinks, ACommandThatStopsReadingFailsBytesUntilThePrinterIsReset) {
 }
 
 TEST(PortSinks, ACommandThatHoldsItsInputWithoutReadingTimesOut) {
-  TestMachine t;
-  t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("exec sleep 1", 20);
-  // Once the pipe is full the printer stays busy: a time-out, not a hang.
-  EXPECT_EQ(print_until_refused(*t.machine, 'z'), 0x11);
+  TempDir dir;
+  std::filesystem::path done = dir.path() / "done";
+  {
+    TestMachine t;
+    // Keeps its input open, reads nothing, and ends when the test is done.
+    t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>(
+        "while [ ! -e '" + done.string() + "' ]; do sleep 0.05; done", 20);
+    // Once the pipe is full the printer stays busy: a time-out, not a hang.
+    EXPECT_EQ(print_until_refused(*t.machine, 'z'), 0x11);
+    dir.write("done", "");
+  }
 }
 
 }  // namespace
