@@ -128,15 +128,18 @@ void BookViewer::draw_chapter_status() {
   const uint16_t origin = image_.screen_origin();
   const uint8_t options = image_.display_options();
   const uint8_t attribute = image_.attribute(0);
+  bool line_part = !(options & layout::kHideLineNumber) && image_.line_count() > image_.window_rows();
+  bool chapter_part = !(options & layout::kHideChapterNumbers);
+  // With both parts hidden the status is empty, its closing blank too.
+  if (!line_part && !chapter_part) return;
   put_character(uint16_t(cell_at(0, kLastTextColumn) + origin), kBlank);
   uint16_t cell = uint16_t(cell_at(0, kLastTextColumn - 1) + origin);
-  bool line_part = !(options & layout::kHideLineNumber) && image_.line_count() > image_.window_rows();
   if (line_part) {
     cell = write_number(uint16_t(image_.top_line() + 1), cell);
     write_right_aligned(layout::kLineLabel, cell, attribute);
     cell = uint16_t(cell - string_length(layout::kLineLabel) * kCellBytes);
   }
-  if (!(options & layout::kHideChapterNumbers)) {
+  if (chapter_part) {
     cell = write_number(uint16_t(image_.index_top() + image_.index_row()), cell);
     write_right_aligned(layout::kStatusLabel, cell, attribute);
   }

@@ -90,6 +90,12 @@ class BookRun {
     auto& m = *t->machine;
     return m.memory().read8(m.video().display_segment(), uint16_t(row * 160 + column * 2 + 1));
   }
+  // n cells of a row from a column, as UTF-8 text.
+  std::string cells(int row, int column, int n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes.push_back(char(character(row, column + i)));
+    return platform::cp437_to_utf8(bytes);
+  }
   uint8_t character(int row, int column) {
     auto& m = *t->machine;
     return m.memory().read8(m.video().display_segment(), uint16_t(row * 160 + column * 2));
