@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "host/frame_capture.h"
 #include "host/terminfo.h"
 #include "platform/memory.h"
 
@@ -64,6 +65,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   TerminalTraits traits;
   traits.colours = d.colours >= 16 ? 16 : 8;
   traits.scroll_region = d.scroll_region;
+  traits.erase_in_pen = d.back_colour_erase;
   traits.margin_trap = d.auto_margins && !d.deferred_wrap;
   traits.cursor_style = d.cursor_style;
   if (!d.hide_cursor.empty()) traits.hide_cursor = d.hide_cursor;
@@ -266,31 +268,9 @@ void TerminalHost::deliver_mouse(const MouseReport& r) {
   }
 }
 
-Frame TerminalHost::capture() const {
-  Frame f;
-  platform::VideoBios& video = machine_->video();
-  platform::Memory& memory = machine_->memory();
-  f.mono = video.monochrome();
-  uint32_t base = platform::linear(video.display_segment(), 0);
-  for (size_t i = 0; i < f.cells.size(); ++i) f.cells[i] = memory.read16(uint32_t(base + 2 * i));
-  platform::CursorPosition at = video.cursor(video.active_page());
-  f.cursor_row = at.row;
-  f.cursor_column = at.column;
-  f.cursor = cursor_shape_for(video.cursor_shape());
-  if (mouse_ && machine_->mouse().visible()) {
-    // The driver's text pointer inverts the cell under it.
-    int column = machine_->mouse().x() / 8, row = machine_->mouse().y() / 8;
-    if (column >= 0 && column < platform::kScreenColumns && row >= 0 &&
-        row < platform::kScreenRows) {
-      f.cells[size_t(row * platform::kScreenColumns + column)] ^= 0x7700;
-    }
-  }
-  return f;
-}
-
 void TerminalHost::render(bool force) {
   if (!machine_ || closed_) return;
-  Frame f = capture();
+  Frame f = capture_frame(*machine_, mouse_);
   if (frame_sent_ && f == last_frame_drawn_ && !screen_->needs_full_redraw()) {
     frame_deferred_ = false;
     return;

@@ -60,7 +60,6 @@ class TerminalHost : public platform::HostServices {
   void deliver_mouse(const MouseReport& report);
   // Draws the frame now (force) or when the frame interval allows.
   void render(bool force);
-  Frame capture() const;
   void query_size();
   void write_out(const std::string& bytes);
   // Milliseconds until machine time `at`, rounded up; 0 when past.

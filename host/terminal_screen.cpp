@@ -165,11 +165,20 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
            std::memcmp(&want[size_t(new_row * kColumns)], &shadow_[size_t(old_row * kColumns)],
                        kColumns * sizeof(uint32_t)) == 0;
   };
+  // An opened line is blank in the pen's background: its blanks of that
+  // background cost nothing.
+  uint32_t opened = opened_blank();
+  auto blank_cost = [&](int new_row) {
+    const uint32_t* a = &want[size_t(new_row * kColumns)];
+    int n = 0;
+    for (int c = 0; c < kColumns; ++c) n += !looks_like(a[c], opened);
+    return n;
+  };
   auto cost = [&](int new_row, int old_row) {
     const uint32_t* a = &want[size_t(new_row * kColumns)];
     const uint32_t* b = &shadow_[size_t(old_row * kColumns)];
     int n = 0;
-    for (int c = 0; c < kColumns; ++c) n += a[c] != b[c];
+    for (int c = 0; c < kColumns; ++c) n += a[c] != b[c] && !looks_like(a[c], b[c]);
     return n;
   };
 
@@ -181,6 +190,20 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
     }
   }
   if (changed < 3) return;
+
+  // The cells left to draw after scrolling rows top..bottom by shift.
+  auto cost_with = [&](int shift, int top, int bottom, int limit) {
+    int total = kScrollOverhead + std::abs(shift);
+    for (int r = 0; r < rows && total < limit; ++r) {
+      if (r < top || r > bottom) {
+        total += cost(r, r);
+        continue;
+      }
+      int from = r + shift;
+      total += from >= top && from <= bottom ? cost(r, from) : blank_cost(r);
+    }
+    return total;
+  };
 
   int best_cost = base_cost, best_shift = 0, best_top = 0, best_bottom = 0;
   for (int step = 1; step < rows; ++step) {
@@ -197,20 +220,29 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
       if (moved < 2) continue;
       int top = shift > 0 ? first : first + shift;
       int bottom = shift > 0 ? last + shift : last;
-      int total = kScrollOverhead + std::abs(shift);
-      for (int r = 0; r < rows && total < best_cost; ++r) {
-        if (r < top || r > bottom) {
-          total += cost(r, r);
-          continue;
-        }
-        int from = r + shift;
-        total += from >= top && from <= bottom ? cost(r, from) : kColumns;
-      }
+      int total = cost_with(shift, top, bottom, best_cost);
       if (total < best_cost) {
         best_cost = total;
         best_shift = shift;
         best_top = top;
         best_bottom = bottom;
+      }
+    }
+  }
+  if (best_shift == 0) return;
+  // Rows next to the block that moved nearly alike (a scroll mark on the
+  // frame beside the last line, say) are cheaper scrolled along and mended.
+  {
+    int top0 = best_top, bottom0 = best_bottom;
+    for (int top = std::max(0, top0 - 3); top <= top0; ++top) {
+      for (int bottom = bottom0; bottom <= std::min(rows - 1, bottom0 + 3); ++bottom) {
+        if (bottom - top < std::abs(best_shift)) continue;
+        int total = cost_with(best_shift, top, bottom, best_cost);
+        if (total < best_cost) {
+          best_cost = total;
+          best_top = top;
+          best_bottom = bottom;
+        }
       }
     }
   }
@@ -239,12 +271,29 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
     if (from >= best_top && from <= best_bottom) {
       std::memcpy(to, &shadow_[size_t(from * kColumns)], kColumns * sizeof(uint32_t));
     } else {
-      // The lines the scroll opened are blank in whatever colour the
-      // terminal chose: draw them anew.
-      std::fill(to, to + kColumns, kUnknown);
+      std::fill(to, to + kColumns, opened);
     }
   }
   shadow_ = moved;
+}
+
+uint32_t TerminalScreen::opened_blank() const {
+  // A terminal with back colour erase fills opened lines in the pen's
+  // background; others (tmux, screen) in their default one.
+  int background = traits_.erase_in_pen && pen_known_ ? pen_.background : -1;
+  return kBlankMark | uint32_t(uint8_t(background));
+}
+
+bool TerminalScreen::looks_like(uint32_t want, uint32_t have) const {
+  if (want == have) return true;
+  if ((have & 0xFFFFFF00u) != kBlankMark) return false;
+  uint8_t ch = uint8_t(want);
+  if (ch != 0x00 && ch != 0x20 && ch != 0xFF) return false;
+  uint8_t attribute = uint8_t(want >> 8);
+  bool mono = (want & 0x10000u) != 0;
+  CellStyle s = mono ? mono_style(attribute) : colour_style(attribute, traits_.colours);
+  if (s.hidden) s = CellStyle{};
+  return !s.reverse && !s.underline && s.background == int8_t(uint8_t(have));
 }
 
 void TerminalScreen::draw_cells(std::string& out, const Frame& frame, const Shadow& want,
@@ -254,6 +303,10 @@ void TerminalScreen::draw_cells(std::string& out, const Frame& frame, const Shad
     uint32_t* have = &shadow_[size_t(r * kColumns)];
     for (int c = 0; c < columns; ++c) {
       if (w[c] == have[c]) continue;
+      if (looks_like(w[c], have[c])) {
+        have[c] = w[c];
+        continue;
+      }
       // A short run of unchanged cells costs less rewritten than skipped.
       if (at_row_ == r && at_column_ >= 0 && at_column_ < c && c - at_column_ <= 3) {
         for (int g = at_column_; g < c; ++g) put_cell(out, frame, r, g);

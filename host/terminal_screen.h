@@ -47,6 +47,7 @@ struct Frame {
 struct TerminalTraits {
   int colours = 8;
   bool scroll_region = true;     // DECSTBM, so a shifted block of rows scrolls
+  bool erase_in_pen = false;     // back colour erase: opened lines take the pen's background
   bool margin_trap = false;      // auto margins without the VT100's deferred wrap
   bool cursor_style = false;     // DECSCUSR
   std::string hide_cursor = "\x1b[?25l";
@@ -71,11 +72,17 @@ class TerminalScreen {
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  // A blank the terminal made itself (a line opened by a scroll), in the
+  // background of the low byte (FFh: the terminal's default).
+  static constexpr uint32_t kBlankMark = 0xFFFFFE00;
   using Shadow = std::array<uint32_t, platform::kScreenRows * platform::kScreenColumns>;
 
   void clear_screen(std::string& out);
   void draw_notice(std::string& out);
   void scroll_where_it_pays(std::string& out, const Shadow& want, int rows);
+  uint32_t opened_blank() const;
+  // Whether a wanted cell already shows where the shadow holds `have`.
+  bool looks_like(uint32_t want, uint32_t have) const;
   void draw_cells(std::string& out, const Frame& frame, const Shadow& want, int rows, int columns);
   void put_cell(std::string& out, const Frame& frame, int row, int column);
   void place_cursor(std::string& out, const Frame& frame, int rows, int columns);

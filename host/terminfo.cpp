@@ -59,6 +59,7 @@ std::optional<TerminalDescription> describe_terminal(int fd, std::string& error)
   if (d.cursor_style && d.cursor_style_reset.empty()) d.cursor_style_reset = "\x1b[0 q";
   d.colours = tigetnum("colors");
   d.scroll_region = !string_cap("csr").empty();
+  d.back_colour_erase = flag_cap("bce");
   d.auto_margins = flag_cap("am");
   d.deferred_wrap = flag_cap("xenl");
   d.mouse = !string_cap("kmous").empty();

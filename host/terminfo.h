@@ -18,6 +18,7 @@ struct TerminalDescription {
   bool cursor_style = false;                     // Ss
   int colours = 0;
   bool scroll_region = false;                    // csr
+  bool back_colour_erase = false;                // bce
   bool auto_margins = false, deferred_wrap = false;  // am, xenl
   bool mouse = false;                            // kmous
   int line_count = 0, column_count = 0;

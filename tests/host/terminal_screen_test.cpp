@@ -73,7 +73,11 @@ std::string glyph(uint8_t ch) {
       std::string g = glyph(uint8_t(cell));
       if (want.hidden) want = CellStyle{}, g = " ";
       const VtModel::Cell& got = vt.at(r, c);
-      if (got.glyph != g || !(got.style == want)) {
+      // A blank shows only its background (and an underline or reverse).
+      bool blank_alike = g == " " && got.glyph == " " &&
+                         got.style.background == want.background &&
+                         got.style.reverse == want.reverse && got.style.underline == want.underline;
+      if (!blank_alike && (got.glyph != g || !(got.style == want))) {
         return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows '" << got.glyph
                                              << "' fg " << int(got.style.foreground) << " bg "
                                              << int(got.style.background) << ", wants '" << g
@@ -182,19 +186,21 @@ TEST(TerminalScreen, RowsThatMovedAreScrolledByTheTerminal) {
 TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
   struct Case {
     int rows, columns, colours;
-    bool scroll_region;
+    bool scroll_region, bce;
   };
-  const Case cases[] = {{25, 80, 8, true}, {25, 80, 16, false}, {30, 100, 16, true}};
+  const Case cases[] = {
+      {25, 80, 8, true, false}, {25, 80, 16, false, true}, {30, 100, 16, true, true}};
   for (const Case& c : cases) {
     std::mt19937 random(1994);
     auto pick = [&random](int n) { return int(random() % unsigned(n)); };
     TerminalTraits traits;
     traits.colours = c.colours;
     traits.scroll_region = c.scroll_region;
+    traits.erase_in_pen = c.bce;
     traits.cursor_style = true;
     TerminalScreen screen(traits);
     screen.resize(c.rows, c.columns);
-    VtModel vt(c.rows, c.columns);
+    VtModel vt(c.rows, c.columns, c.bce);
     Frame f = chapter_view(0);
     int scrolls = 0;
     for (int step = 0; step < 300; ++step) {

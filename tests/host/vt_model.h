@@ -17,7 +17,10 @@ class VtModel {
     host::CellStyle style;
   };
 
-  VtModel(int rows, int columns) : rows_(rows), columns_(columns), cells_(size_t(rows * columns)) {
+  // bce: erasing and scrolling fill with the pen's background (xterm), or
+  // else with the default one (tmux).
+  VtModel(int rows, int columns, bool bce = true)
+      : rows_(rows), columns_(columns), bce_(bce), cells_(size_t(rows * columns)) {
     bottom_ = rows - 1;
   }
 
@@ -95,7 +98,7 @@ class VtModel {
 
   void blank_row(int r) {
     Cell blank;
-    blank.style.background = pen_.background;  // back colour erase
+    if (bce_) blank.style.background = pen_.background;
     for (int c = 0; c < columns_; ++c) cells_[size_t(r * columns_ + c)] = blank;
   }
 
@@ -199,6 +202,7 @@ class VtModel {
   }
 
   int rows_, columns_;
+  bool bce_;
   std::vector<Cell> cells_;
   int row_ = 0, column_ = 0;
   bool wrap_ = false;
