@@ -68,8 +68,6 @@ void install_native_handlers(Engine& e) {
 
 }  // namespace
 
-void Engine::print_message(uint16_t offset) { interp::print_message(machine_, segment(), offset); }
-
 void scan_drives(Engine& e) {
   EngineState& s = e.state();
   uint16_t next = L::kDriveList;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_fixture.h"
+#include "interp/modules/percent_forms.h"
+#include "platform/dos/psp.h"
 #include "script_run.h"
 
 namespace interp_test {
@@ -82,6 +85,28 @@ TEST(LineExpansion, ThePercentOfABuildWithoutPercentFormsStaysAsWritten) {
   setup.modules = interp::kRequiredModules;
   ScriptRun run = run_source("@%1 %?@%\n", setup);
   EXPECT_EQ(run.rows[0], "%1 %?@%");
+}
+
+TEST(LineExpansion, OwnPathBehindAnEnvironmentWithoutStrings) {
+  struct Case {
+    std::vector<uint8_t> block;
+    std::string path;  // empty: none
+  };
+  const Case cases[] = {
+      {{0, 0, 1, 0, 'C', ':', '\\', 'X', '.', 'C', 'O', 'M', 0}, "C:\\X.COM"},
+      {{'A', '=', '1', 0, 0, 1, 0, 'C', ':', '\\', 'Y', 0}, "C:\\Y"},
+      {{'A', '=', '1', 0, 0, 0, 0}, ""},  // no count word: no path
+  };
+  for (const Case& c : cases) {
+    EngineFixture f;
+    f.t.memory().copy_in(platform::linear(0x3000, 0), c.block);
+    f.state().set_word(platform::Psp::kEnvironment, 0x3000);
+    auto at = interp::own_program_path(*f.engine);
+    EXPECT_EQ(at.has_value(), !c.path.empty());
+    if (at) {
+      EXPECT_EQ(f.t.memory().read_string(platform::linear(*at)), c.path);
+    }
+  }
 }
 
 }  // namespace

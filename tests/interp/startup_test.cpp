@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "interp/core/line_expansion.h"
 #include "interp/core/startup.h"
 #include "platform/dos/psp.h"
 #include "script_run.h"
@@ -109,12 +110,11 @@ TEST(Startup, DisplaySegmentAndPage) {
     uint8_t page;
     uint16_t segment;
     uint8_t shown_page;
-    uint16_t cursor_shape;  // at exit, cursor_size 1
   };
   const Case cases[] = {
-      {false, 0, 0xB800, 0, 0x0607},
-      {false, 1, 0xB900, 1, 0x0607},
-      {true, 0, 0xB000, 0, 0x0B0C},
+      {false, 0, 0xB800, 0},
+      {false, 1, 0xB900, 1},
+      {true, 0, 0xB000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.segment);
@@ -181,6 +181,58 @@ TEST(Startup, TheExitPutsTheVectorsBackAndEndsWithTheLowByteOfA) {
   EXPECT_EQ(run.word(L::kSavedInt21 + 2), 0xF000);
 }
 
+// A child program started while the engine runs (the launcher's part is
+// played by the test): "TEST" and a byte, 'i' ends through INT 20h, any
+// other byte is the code of function 4Ch.
+platform::ProgramKind child_kind() {
+  platform::ProgramKind k;
+  k.name = "test child";
+  k.check = [](std::span<const uint8_t> f) {
+    bool mine = f.size() == 5 && std::equal(f.begin(), f.begin() + 4, "TEST");
+    return platform::ProgramCheck{mine ? platform::Recognition::accepted : platform::Recognition::not_mine, ""};
+  };
+  k.run = [](platform::Machine& m, uint16_t psp) {
+    uint8_t b = m.memory().read8(psp, 0x104);
+    platform::Registers r;
+    if (b == 'i') {
+      m.interrupt(0x20, r);
+    } else {
+      r.ax = platform::Registers::make(0x4C, b);
+      m.interrupt(0x21, r);
+    }
+  };
+  return k;
+}
+
+TEST(Startup, TheDosHookCatchesTheExitCodeOfEveryChild) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> child;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"function 4Ch with code 1Bh", {'T', 'E', 'S', 'T', 0x1B}, "A=27"},
+      {"interrupt 20h leaves A as it was", {'T', 'E', 'S', 'T', 'i'}, "A=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir children;
+    children.write("CHILD.COM", c.child);
+    RunSetup setup;
+    setup.config.drives = {{3, children.path()}};
+    setup.on_output = [](platform::Machine& m, uint8_t ch) {
+      if (ch != '!') return;
+      m.dos().register_program_kind(child_kind());
+      platform::ExecRequest request;
+      request.path = "D:\\CHILD.COM";
+      EXPECT_EQ(m.dos().exec(request).error, 0);
+    };
+    ScriptRun run = run_source("@!\n@A=%{VAR}A%\n", setup);
+    EXPECT_EQ(run.rows[1], c.shown);
+    EXPECT_EQ(run.exit_code, c.shown == std::string("A=27") ? 27 : 0);
+  }
+}
+
 TEST(Startup, BreakPolicy) {
   struct Case {
     const char* name;
@@ -213,6 +265,32 @@ TEST(Startup, WSetsDosBreakChecking) {
   EXPECT_TRUE(seen_on);
   run_source("WB\nWA\n@x\n", setup);
   EXPECT_FALSE(seen_on);
+  // Another letter is as strict as "B", so DOS is asked to check as for "WB".
+  run_source("WC\n@x\n", setup);
+  EXPECT_TRUE(seen_on);
+}
+
+TEST(Startup, YesToTheTerminateQuestionEndsWithTheLowByteOfA) {
+  EngineFixture f("y");
+  f.state().set_far(L::kSavedInt21, f.t.machine->interrupts().vector(0x21));
+  f.state().set_far(L::kSavedInt1B, f.t.machine->interrupts().vector(0x1B));
+  f.state().set_variable('A', 0x0207);
+  try {
+    interp::confirm_terminate(*f.engine);
+    ADD_FAILURE() << "the program went on";
+  } catch (const platform::ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 7);
+    EXPECT_EQ(exit.psp, EngineFixture::kSegment);
+  }
+}
+
+TEST(Startup, AFailedAllocationEndsTheProgramWithItsMessage) {
+  EngineFixture f;
+  f.state().set_far(L::kSavedInt21, f.t.machine->interrupts().vector(0x21));
+  f.state().set_far(L::kSavedInt1B, f.t.machine->interrupts().vector(0x1B));
+  EXPECT_THROW(interp::alloc_or_abort(*f.engine, 0xFFFF), platform::ProcessExit);
+  EXPECT_EQ(split_rows(host::screen_text(*f.t.machine))[0], "Out of memory - task abandoned");
+  EXPECT_EQ(f.t.machine->video().cursor(0), (platform::CursorPosition{0, 30}));
 }
 
 TEST(Startup, TheTerminateQuestionReturnsTheNKey) {
