@@ -1,5 +1,6 @@
 #include "interp/core/run_loop.h"
 
+#include "interp/core/line_expansion.h"
 #include "interp/core/startup.h"
 
 namespace interp {
@@ -74,7 +75,10 @@ bool run_line(Engine& e) {
 
   if (mem.read8(e.segment(), line) == 'Q' && mem.read8(e.segment(), uint16_t(line + 1)) == 'U') cmd_quit(e);
 
-  uint16_t copy = e.links().expand_line(e, line);
+  // Every build carries line preparation (the loader refuses one without);
+  // the core's copy step stands in should the link still be empty.
+  auto expand = e.links().expand_line ? e.links().expand_line : expand_line;
+  uint16_t copy = expand(e, line);
   uint8_t c = mem.read8(e.segment(), copy);
   if (c != '\\') {
     s.set_byte(L::kCommandLetter, c);

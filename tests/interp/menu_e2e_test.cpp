@@ -1,0 +1,83 @@
+// The script compiler and the runner as a person uses them: a script
+// compiled with scriptc, run headless by bookdisk, the screen it leaves.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+#ifndef BOOKDISK_BINARY
+#error "BOOKDISK_BINARY names the runner under test"
+#endif
+#ifndef SCRIPTC_BINARY
+#error "SCRIPTC_BINARY names the script compiler under test"
+#endif
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Shell {
+  TempDir dir;
+  int run(const std::string& command) {
+    std::string full = "cd '" + dir.path().string() + "' && " + command + " >out.txt 2>errors.txt";
+    int status = std::system(full.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string file(const std::string& name) {
+    std::ifstream in(dir.path() / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string row(int n) {
+    std::istringstream in(file("out.txt"));
+    std::string line;
+    for (int i = 0; i <= n; ++i) std::getline(in, line);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  }
+};
+
+const std::string kScriptc = SCRIPTC_BINARY;
+const std::string kBookdisk = BOOKDISK_BINARY;
+
+TEST(MenuEndToEnd, CompiledScriptRunsHeadless) {
+  Shell sh;
+  sh.dir.write("menu.src",
+               "# start at the label the command line names\n"
+               "BCstart\nBA%1\n:start\n@Welcome\nQ\n:m\n@Menu for %GUEST% with %{VAR}]% KB\n");
+  sh.dir.write("keys.txt", "");
+  ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser1 -o MENU.COM"), 0) << sh.file("errors.txt");
+  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - MENU.COM"), 0) << sh.file("errors.txt");
+  EXPECT_EQ(sh.row(0), "Welcome");
+  EXPECT_EQ(sh.run("'" + kBookdisk + "' --memory 256 --env GUEST=Ann --keys keys.txt --screen - MENU.COM m"), 0);
+  EXPECT_EQ(sh.row(0), "Menu for Ann with 256 KB");
+}
+
+TEST(MenuEndToEnd, ABrokenSourceWritesNoImage) {
+  Shell sh;
+  sh.dir.write("menu.src", "@fine\n@{NOPE}\n");
+  EXPECT_EQ(sh.run("'" + kScriptc + "' menu.src --program diskinfo -o MENU.COM"), 1);
+  EXPECT_EQ(sh.file("errors.txt"), "menu.src:2: unknown token {NOPE}\n");
+  EXPECT_FALSE(std::filesystem::exists(sh.dir.path() / "MENU.COM"));
+  EXPECT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser9 -o MENU.COM"), 2);
+}
+
+TEST(MenuEndToEnd, ABrokenImageIsRefused) {
+  Shell sh;
+  sh.dir.write("menu.src", "@x\n");
+  sh.dir.write("keys.txt", "");
+  ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser3 -o MENU.COM"), 0);
+  std::string image = sh.file("MENU.COM");
+  sh.dir.write("CUT.COM", image.substr(0, 0x300));
+  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - CUT.COM"), 126);
+  EXPECT_NE(sh.file("errors.txt").find("truncated"), std::string::npos) << sh.file("errors.txt");
+}
+
+}  // namespace
