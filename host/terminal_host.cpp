@@ -23,10 +23,6 @@ constexpr Micros kFrameInterval = 16667;  // sixty frames a second at most
 // Clock reads closer together than this are a busy loop, not a program
 // looking at the time now and then.
 constexpr Micros kTightClockLoop = 1000;
-// The mouse driver's pointer starts in the middle of the screen, at cell
-// 40,12; the terminal's pointer is taken to start there too, so without a
-// set-position call the two agree.
-constexpr int kPointerStartColumn = 40, kPointerStartRow = 12;
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
@@ -53,8 +49,6 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
 
   std::unique_ptr<TerminalHost> host(new TerminalHost);
   host->mouse_ = settings.mouse && d.mouse;
-  host->last_mouse_column_ = kPointerStartColumn;
-  host->last_mouse_row_ = kPointerStartRow;
   if (const char* delay = std::getenv("ESCDELAY")) {
     // The ncurses setting, in milliseconds, for those who have tuned it.
     char* end = nullptr;
@@ -242,30 +236,7 @@ bool TerminalHost::deliver() {
 }
 
 void TerminalHost::deliver_mouse(const MouseReport& r) {
-  if (!mouse_) return;
-  platform::MouseDriver& mouse = machine_->mouse();
-  // Relative motion, eight driver units to a cell: a program that sets the
-  // pointer's position sees it move on from there.
-  mouse.move_by(8 * (r.column - last_mouse_column_), 8 * (r.row - last_mouse_row_));
-  last_mouse_column_ = r.column;
-  last_mouse_row_ = r.row;
-  switch (r.action) {
-    case MouseReport::Action::press:
-      if (r.button == 0) mouse.set_left_button(true);
-      if (r.button == 2) mouse.set_right_button(true);
-      break;
-    case MouseReport::Action::release:
-      if (r.button == 0 || r.button < 0) mouse.set_left_button(false);
-      if (r.button == 2 || r.button < 0) mouse.set_right_button(false);
-      break;
-    case MouseReport::Action::motion:
-      // A motion report says which button is held: keep the state in step.
-      mouse.set_left_button(r.button == 0);
-      mouse.set_right_button(r.button == 2);
-      break;
-    case MouseReport::Action::wheel:
-      break;
-  }
+  if (mouse_) pointer_.apply(r, machine_->mouse());
 }
 
 void TerminalHost::render(bool force) {

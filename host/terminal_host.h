@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/terminal_input.h"
+#include "host/terminal_mouse.h"
 #include "host/terminal_screen.h"
 #include "host/terminal_session.h"
 #include "host/terminal_signals.h"
@@ -74,7 +75,7 @@ class TerminalHost : public platform::HostServices {
   std::string bell_;
   bool mouse_ = false;
   bool closed_ = false;
-  int last_mouse_column_ = 0, last_mouse_row_ = 0;
+  TerminalMouse pointer_;
 
   std::chrono::steady_clock::time_point start_;
   platform::WallClock origin_;

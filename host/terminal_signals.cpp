@@ -82,6 +82,10 @@ TerminalSignalGuard::TerminalSignalGuard(TerminalSession& session) {
     for (int e : kEndingSignals) ending |= e == sig;
     if (ending) {
       set_handler(sig, on_ending_signal, SA_RESETHAND | SA_NODEFER, &g_previous[i]);
+      // A hang-up or interrupt the runner was started to ignore (nohup)
+      // stays ignored.
+      if (g_previous[i].sa_handler == SIG_IGN && (sig == SIGHUP || sig == SIGINT || sig == SIGQUIT))
+        ::sigaction(sig, &g_previous[i], nullptr);
     } else if (sig == SIGTSTP) {
       set_handler(sig, on_stop, SA_RESTART, &g_previous[i]);
     } else if (sig == SIGCONT) {

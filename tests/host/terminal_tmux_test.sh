@@ -3,9 +3,9 @@
 # the program, keys go in with send-keys, and after each key the pane must
 # show what a scripted run with the same keys dumps. The last key must end
 # the program; the pane then shows the shell again with the terminal's
-# modes as they were. Further scenes: an outside SIGTERM and a SIGTSTP/fg in
-# mid-run, and a file that is no program (the message shows after the
-# screen is given back).
+# modes as they were. Further scenes: an outside SIGTERM, a SIGTSTP and fg,
+# a crash (SIGSEGV), a resize to 60x20 and back, and a file that is no
+# program (the message shows after the screen is given back).
 #
 #   terminal_tmux_test.sh RUNNER IMAGE KEY...    (key script names)
 # Exit status 77 (skipped) when tmux is not installed.
@@ -16,6 +16,8 @@ image=$2
 shift 2
 keys=("$@")
 
+# Characters, not bytes, for sed's column counts.
+export LC_ALL=C.UTF-8
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
 work=$(mktemp -d)
@@ -87,7 +89,7 @@ run_in_pane() {  # command line typed into the pane's shell
 
 # --- Scene 1: the keys, screen by screen, and the way out.
 start_pane
-run_in_pane "stty -g > $work/before; echo \$\$ > /dev/null; $runner $image; echo status=\$?; stty -g > $work/after"
+run_in_pane "stty -g > $work/before; $runner $image; echo status=\$?; stty -g > $work/after"
 typed=()
 wait_for_screen "$(dump_after "")" "first screen"
 last=$(( ${#keys[@]} - 1 ))
@@ -125,7 +127,27 @@ wait_for_line 'Stopped' "the shell after SIGTSTP"
 run_in_pane "fg"
 wait_for_screen "$(dump_after "${keys[0]}")" "after fg"
 
-# --- Scene 4: no program: the message shows once the screen is given back.
+# --- Scene 4: a crash gives the terminal back too, and the crash shows.
+start_pane
+run_in_pane "stty -g > $work/before; sh -c 'echo \$\$ > $work/pid; exec $runner $image'; echo status=\$?; stty -g > $work/after"
+wait_for_screen "$(dump_after "")" "first screen before SIGSEGV"
+kill -SEGV "$(cat "$work/pid")"
+wait_for_line '^status=139$' "end by SIGSEGV"
+cmp -s "$work/before" "$work/after" || fail "the terminal modes were not restored after SIGSEGV"
+
+# --- Scene 5: a terminal too small shows the top left and a notice; grown
+# again, the whole screen.
+start_pane
+run_in_pane "$runner $image; echo status=\$?"
+wait_for_screen "$(dump_after "")" "first screen before resizing"
+tm resize-window -x 60 -y 20
+wait_for_line '^Terminal 60x20: the screen is 80x25' "the notice of a small terminal"
+[ "$(pane | head -19)" = "$(dump_after "" | head -19 | sed -e 's/^\(.\{60\}\).*/\1/' | normalize)" ] ||
+  fail "the small terminal does not show the top left of the screen"
+tm resize-window -x 80 -y 25
+wait_for_screen "$(dump_after "")" "grown back to 80x25"
+
+# --- Scene 6: no program: the message shows once the screen is given back.
 start_pane
 printf 'not a program\n' > "$work/NOTPROG.COM"
 run_in_pane "$runner $work/NOTPROG.COM; echo status=\$?"

@@ -1,0 +1,63 @@
+#include "host/terminal_mouse.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_machine.h"
+
+namespace host {
+namespace {
+
+using A = MouseReport::Action;
+
+TEST(TerminalMouse, ReportsMoveThePointerByTheirMotionAndSetTheLeftButton) {
+  struct Step {
+    MouseReport report;
+    int x, y;
+    bool left;
+  };
+  const Step steps[] = {
+      {{40, 12, A::motion, -1}, 320, 100, false},  // where the driver starts
+      {{41, 12, A::motion, -1}, 328, 100, false},
+      {{41, 14, A::press, 0}, 328, 116, true},
+      {{45, 14, A::motion, 0}, 360, 116, true},    // dragged
+      {{45, 14, A::release, 0}, 360, 116, false},
+      {{0, 0, A::motion, -1}, 0, 4, false},        // stopped by the edge in x
+      {{0, 0, A::press, 2}, 0, 4, false},          // the right button
+      {{79, 24, A::wheel, 0}, 632, 196, false},
+      {{10, 3, A::press, 0}, 80, 28, true},
+      {{10, 3, A::release, -1}, 80, 28, false},    // X10: "a button went up"
+  };
+  testing_support::TestMachine t;
+  platform::MouseDriver& driver = t.machine->mouse();
+  TerminalMouse mouse;
+  int i = 0;
+  for (const Step& s : steps) {
+    mouse.apply(s.report, driver);
+    EXPECT_EQ(driver.x(), s.x) << "step " << i;
+    EXPECT_EQ(driver.y(), s.y) << "step " << i;
+    EXPECT_EQ(driver.left_down(), s.left) << "step " << i;
+    ++i;
+  }
+}
+
+TEST(TerminalMouse, APositionSetByTheProgramMovesOnFromThere) {
+  testing_support::TestMachine t;
+  platform::MouseDriver& driver = t.machine->mouse();
+  TerminalMouse mouse;
+  mouse.apply({40, 12, A::motion, -1}, driver);
+  platform::Registers r;
+  r.ax = 0x0004;  // set position
+  r.cx = 8;
+  r.dx = 16;
+  t.machine->interrupt(0x33, r);
+  mouse.apply({42, 11, A::motion, -1}, driver);
+  EXPECT_EQ(driver.x(), 24);
+  EXPECT_EQ(driver.y(), 8);
+  // Pushed against the edge, the pointer stays in the driver's range.
+  mouse.apply({0, 0, A::motion, -1}, driver);
+  EXPECT_EQ(driver.x(), 0);
+  EXPECT_EQ(driver.y(), 0);
+}
+
+}  // namespace
+}  // namespace host
