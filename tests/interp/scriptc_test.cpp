@@ -98,6 +98,12 @@ TEST(ScriptCompiler, ProgramsAndModuleLists) {
   EXPECT_TRUE(set->has(interp::Module::line_preparation));
   EXPECT_TRUE(set->has(interp::Module::control_flow));
   EXPECT_FALSE(set->has(interp::Module::box));
+  // Options that fit a hand-picked set: %-forms bring the ArgumentList.
+  interp::BuildOptions o = interp::options_for(*set);
+  EXPECT_EQ(o.argument_option, 1);
+  EXPECT_EQ(o.font_mask, 0);
+  EXPECT_EQ(o.env_size, 0);
+  EXPECT_EQ(interp::options_for(interp::ModuleSet::all()).font_mask, 0x0D);
   EXPECT_FALSE(parse_module_list("core,nonsense", error));
   EXPECT_EQ(error, "unknown module nonsense");
 }
