@@ -123,13 +123,17 @@ class BookViewer {
   // view_mode names until the program ends.
   void run_views();
   void run_index_view();
+  // One pass: draw at the current redraw level, read a key, handle it.
   void index_pass();
+  // What a pass draws before it reads its key.
+  void draw_index_view();
   void handle_index_key(KeyCode key);
   void select_previous_chapter();
   void select_next_chapter();
   void open_chapter();
   void run_chapter_view();
   void chapter_pass();
+  void draw_chapter_view();
   void handle_chapter_key(KeyCode key);
   void scroll_line_up();
   void scroll_line_down();

@@ -31,6 +31,13 @@ void BookViewer::run_index_view() {
 }
 
 void BookViewer::index_pass() {
+  draw_index_view();
+  KeyCode key = read_key();
+  image_.set_redraw_level(0);
+  handle_index_key(key);
+}
+
+void BookViewer::draw_index_view() {
   if (image_.redraw_level() >= 4) {
     draw_index_screen();
     const uint32_t top = image_.index_top();
@@ -44,9 +51,6 @@ void BookViewer::index_pass() {
     }
   }
   draw_index_bar();
-  KeyCode key = read_key();
-  image_.set_redraw_level(0);
-  handle_index_key(key);
 }
 
 void BookViewer::handle_index_key(KeyCode key) {
@@ -126,6 +130,13 @@ void BookViewer::run_chapter_view() {
 }
 
 void BookViewer::chapter_pass() {
+  draw_chapter_view();
+  KeyCode key = read_key();
+  image_.set_redraw_level(0);
+  handle_chapter_key(key);
+}
+
+void BookViewer::draw_chapter_view() {
   draw_chapter_header();
   image_.set_redraw_level(0);
   const uint32_t lines = image_.line_count();
@@ -140,9 +151,6 @@ void BookViewer::chapter_pass() {
     cell = row.next_row;
   }
   draw_scroll_marks();
-  KeyCode key = read_key();
-  image_.set_redraw_level(0);
-  handle_chapter_key(key);
 }
 
 void BookViewer::handle_chapter_key(KeyCode key) {
