@@ -132,7 +132,8 @@ BENCHMARK(BM_OneLineScrollBytes);
 // The runner in a pseudo-terminal.
 class PtyRun {
  public:
-  PtyRun() {
+  explicit PtyRun(const char* program = BOOKDISK_BIN, std::string image = "") {
+    if (image.empty()) image = bench_book().string();
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -141,8 +142,7 @@ class PtyRun {
     if (pid_ == 0) {
       ::setenv("TERM", "xterm-256color", 1);
       ::setenv("LANG", "C.UTF-8", 1);
-      std::string book = bench_book().string();
-      ::execl(BOOKDISK_BIN, BOOKDISK_BIN, book.c_str(), static_cast<char*>(nullptr));
+      ::execl(program, program, image.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
@@ -281,6 +281,30 @@ void BM_CpuWhileWaitingFiveSeconds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CpuWhileWaitingFiveSeconds)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A program that waits by reading the tick count in a loop (the demo
+// book's two-second wait): the CPU seconds that wait costs.
+void BM_CpuWhileBusyReadingTheClockTwoSeconds(benchmark::State& state) {
+  for (auto _ : state) {
+    PtyRun run(DEMO_RUNNER_BIN, DEMO_BOOK);
+    if (!run.wait_for("Index", 5000)) {
+      state.SkipWithError("no first frame");
+      break;
+    }
+    run.drain(100);
+    double before = run.cpu_seconds();
+    auto sent = Clock::now();
+    run.send("w");
+    if (!run.wait_for("(waited)", 5000)) {
+      state.SkipWithError("the wait did not end");
+      break;
+    }
+    double used = run.cpu_seconds() - before;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - sent).count());
+    state.counters["cpu_seconds"] = used;
+  }
+}
+BENCHMARK(BM_CpuWhileBusyReadingTheClockTwoSeconds)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -23,6 +23,9 @@ constexpr Micros kFrameInterval = 16667;  // sixty frames a second at most
 // Clock reads closer together than this are a busy loop, not a program
 // looking at the time now and then.
 constexpr Micros kTightClockLoop = 1000;
+// So many such reads in one tick make a loop waiting for the clock to move
+// (reading the date and then the time is two reads, and no loop).
+constexpr int kBusyClockPolls = 8;
 
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
@@ -154,7 +157,9 @@ void TerminalHost::clock_polled() {
   render(false);
   Micros t = now();
   uint64_t tick = tick_of(origin_micros_of_day_ + t);
-  if (tick == last_clock_tick_ && t - last_clock_poll_ < kTightClockLoop) {
+  bool tight = tick == last_clock_tick_ && t - last_clock_poll_ < kTightClockLoop;
+  same_tick_polls_ = tight ? same_tick_polls_ + 1 : 0;
+  if (same_tick_polls_ >= kBusyClockPolls) {
     // Nothing the program can see changes before the next tick: sleep until
     // then, waking for input or a frame that falls due.
     Micros until = start_of_tick(tick + 1) - origin_micros_of_day_;
@@ -166,6 +171,7 @@ void TerminalHost::clock_polled() {
     render(false);
     t = now();
     tick = tick_of(origin_micros_of_day_ + t);
+    same_tick_polls_ = 0;
   }
   last_clock_poll_ = t;
   last_clock_tick_ = tick;

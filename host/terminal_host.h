@@ -90,6 +90,7 @@ class TerminalHost : public platform::HostServices {
   // A program reading the clock in a tight loop sleeps to the next tick.
   platform::Micros last_clock_poll_ = 0;
   uint64_t last_clock_tick_ = ~0ull;
+  int same_tick_polls_ = 0;
 };
 
 }  // namespace host

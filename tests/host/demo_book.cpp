@@ -122,6 +122,20 @@ void chapter_view(platform::Machine& m, const Book& book, const Chapter& ch) {
   }
 }
 
+// Waits two seconds the way old programs do: reading the tick count until
+// it has moved on far enough.
+void busy_wait(platform::Machine& m) {
+  auto ticks = [&m] {
+    platform::Registers r;
+    r.set_ah(0x00);
+    m.interrupt(0x1A, r);
+    return (uint32_t(r.cx) << 16) | r.dx;
+  };
+  uint32_t start = ticks();
+  while (ticks() - start < 36) {
+  }
+}
+
 void run(platform::Machine& m, uint16_t psp) {
   Book book = read_book(m.memory(), psp);
   hide_cursor(m);
@@ -139,6 +153,10 @@ void run(platform::Machine& m, uint16_t psp) {
     if (k == host::keys::kDown && selected + 1 < count) ++selected;
     if (k == host::keys::kUp && selected > 0) --selected;
     if (k == host::keys::kEnter && selected < count) chapter_view(m, book, book.chapters[size_t(selected)]);
+    if ((k & 0xFF) == 'w') {
+      busy_wait(m);
+      book.title += " (waited)";
+    }
   }
 }
 

@@ -6,7 +6,8 @@
 // Image: "DEMOBOOK\n", a title line, then lines; a line "#NAME" starts a
 // chapter; a line "#" alone (or a 00h byte) ends the text. Keys: Up/Down move the selection or
 // scroll, PgUp/PgDn by a page, Enter opens the chapter, Esc goes back to
-// the index and from there ends the program.
+// the index and from there ends the program; w in the index waits two
+// seconds reading the tick count in a loop, then adds "(waited)" to the title.
 
 #include "platform/dos/dos.h"
 
