@@ -114,6 +114,21 @@ TEST(IndexKeys, MoveTheSelectionAndTheWindow) {
   }
 }
 
+TEST(Keys, AreToldApartByTheirScanCodeAlone) {
+  // Keypad digits with Num Lock on share their scan codes with the arrows.
+  auto typed = [](std::vector<platform::KeyCode> keys) {
+    return [keys](platform::Machine& m) {
+      for (platform::KeyCode k : keys) m.keyboard().push(k);
+    };
+  };
+  BookRun index(thirty_chapters(), "", RunOptions{" 0"}, typed({0x5032, 0x5032, 0x4838}));
+  EXPECT_EQ(index.word(kIndexRow), 2);
+  BookRun chapter(sized_book(), "", RunOptions{" 1"}, typed({0x5133, 0x5032, 0x4F31}));
+  EXPECT_EQ(chapter.word(kTopLine), 38);
+  BookRun other(sized_book(), "", RunOptions{" 1"}, typed({0x2064, 0x1C00}));  // D, then Enter with no character
+  EXPECT_EQ(other.byte(kViewMode), 0);
+}
+
 TEST(IndexView, ThirtyChaptersFillTheWindowAndScroll) {
   BookRun run(thirty_chapters(), "End", RunOptions{" 0"});
   EXPECT_EQ(run.rows(22, 24),
