@@ -25,36 +25,39 @@ void civil_from_days(int64_t z, int& year, int& month, int& day) {
   year = int(yoe + era * 400 + (month <= 2));
 }
 
+namespace {
+constexpr uint64_t kCentisPerDay = 8640000ull;
+// 1193182 / 65536 ticks a second.
+uint64_t ticks_in(uint64_t micros) { return micros * 1193182ull / (65536ull * 1000000ull); }
+uint64_t centis_in(uint64_t ticks) { return ticks * 65536ull * 100ull / 1193182ull; }
+}  // namespace
+
 Timer::Moment Timer::moment() {
   host_.clock_polled();
   WallClock origin = host_.clock_origin();
-  constexpr uint64_t kDay = 86400ull * 1000000ull;
   uint64_t start = (uint64_t(origin.hour) * 3600 + origin.minute * 60 + origin.second) * 1000000ull;
-  uint64_t total = start + host_.now();
-  return {days_from_civil(origin.year, origin.month, origin.day) + int64_t(total / kDay),
-          total % kDay};
+  return {days_from_civil(origin.year, origin.month, origin.day), start, ticks_in(host_.now())};
 }
 
 uint32_t Timer::ticks() {
   Moment m = moment();
-  // 1193182 / 65536 ticks a second.
-  uint32_t t = uint32_t((m.micros * 1193182ull) / (65536ull * 1000000ull));
-  if (t >= kTicksPerDay) t = kTicksPerDay - 1;
+  uint32_t t = uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay);
   memory_.write32(bda::at(bda::kTickCount), t);
   return t;
 }
 
 DateTime Timer::now() {
   Moment m = moment();
-  uint32_t t = uint32_t((m.micros * 1193182ull) / (65536ull * 1000000ull));
-  if (t >= kTicksPerDay) t = kTicksPerDay - 1;
-  memory_.write32(bda::at(bda::kTickCount), t);
-  // Back from ticks to a time of day, as DOS does, in hundredths; rounded up
-  // so that the tick that begins a second shows that second.
-  uint64_t centis = (uint64_t(t) * 65536ull * 100ull + 1193181ull) / 1193182ull;
+  memory_.write32(bda::at(bda::kTickCount),
+                  uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay));
+  // The time of day moves in whole ticks from the moment the clock was set,
+  // as DOS counts it, so the hundredths advance with the timer tick.
+  uint64_t centis = m.origin_micros / 10000 + centis_in(m.elapsed_ticks);
+  int64_t days = m.origin_day + int64_t(centis / kCentisPerDay);
+  centis %= kCentisPerDay;
   DateTime dt;
-  civil_from_days(m.days, dt.year, dt.month, dt.day);
-  dt.day_of_week = int(((m.days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+  civil_from_days(days, dt.year, dt.month, dt.day);
+  dt.day_of_week = int(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
   dt.hour = int(centis / 360000);
   dt.minute = int(centis / 6000 % 60);
   dt.second = int(centis / 100 % 60);

@@ -34,8 +34,9 @@ class Timer {
 
  private:
   struct Moment {
-    int64_t days;       // days since 1970-01-01
-    uint64_t micros;    // within the day
+    int64_t origin_day;      // days since 1970-01-01 of the clock origin
+    uint64_t origin_micros;  // time of day of the origin
+    uint64_t elapsed_ticks;  // timer ticks since the origin
   };
   Moment moment();
 

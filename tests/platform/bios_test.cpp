@@ -124,6 +124,20 @@ TEST(Timer, TicksAndDateFollowTheClock) {
   EXPECT_EQ(t.memory().read32(bda::at(bda::kTickCount)), ticks);
 }
 
+TEST(Timer, DosTimeStartsAtTheClockAndMovesInTicks) {
+  TestMachine t("", {}, WallClock{1994, 3, 1, 13, 45, 30});
+  DateTime start = t.machine->timer().now();
+  EXPECT_EQ(start.hour, 13);
+  EXPECT_EQ(start.minute, 45);
+  EXPECT_EQ(start.second, 30);
+  EXPECT_EQ(start.hundredths, 0);
+  t.machine->idle(IdleHint::until(1000000));
+  DateTime later = t.machine->timer().now();
+  // Eighteen whole ticks have passed: 98 hundredths.
+  EXPECT_EQ(later.second, 30);
+  EXPECT_EQ(later.hundredths, 98);
+}
+
 TEST(Timer, DosTimeCrossesMidnightIntoTheNextDay) {
   TestMachine t("wait:2", {}, WallClock{1999, 12, 31, 23, 59, 59});
   t.machine->keyboard().key_ready();
