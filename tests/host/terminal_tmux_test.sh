@@ -116,13 +116,11 @@ cmp -s "$work/before" "$work/after" || fail "the terminal modes were not restore
 
 # --- Scene 3: stopped and continued, the screen comes back whole.
 start_pane
-run_in_pane "$runner $image; echo status=\$?"
+run_in_pane "sh -c 'echo \$\$ > $work/pid; exec $runner $image'; echo status=\$?"
 wait_for_screen "$(dump_after "")" "first screen before SIGTSTP"
 tm send-keys "$(tmux_key "${keys[0]}")"
 wait_for_screen "$(dump_after "${keys[0]}")" "after ${keys[0]}, before SIGTSTP"
-pid=$(tm display-message -p '#{pane_pid}')
-child=$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -1)
-kill -TSTP "$child"
+kill -TSTP "$(cat "$work/pid")"
 wait_for_line 'Stopped' "the shell after SIGTSTP"
 run_in_pane "fg"
 wait_for_screen "$(dump_after "${keys[0]}")" "after fg"
