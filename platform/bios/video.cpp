@@ -91,37 +91,29 @@ void VideoBios::teletype(uint8_t character, uint8_t page) {
 
 void VideoBios::scroll_up(uint8_t page, uint8_t lines, uint8_t attribute, uint8_t top,
                           uint8_t left, uint8_t bottom, uint8_t right) {
-  if (bottom >= kScreenRows) bottom = kScreenRows - 1;
-  if (right >= kScreenColumns) right = kScreenColumns - 1;
-  if (top > bottom || left > right) return;
-  int height = bottom - top + 1;
-  if (lines == 0 || lines > height) lines = uint8_t(height);
-  for (int row = top; row <= bottom; ++row) {
-    int from = row + lines;
-    for (int col = left; col <= right; ++col) {
-      uint32_t to = cell(page, row, col);
-      if (from <= bottom) {
-        memory_.write16(to, memory_.read16(cell(page, from, col)));
-      } else {
-        memory_.write8(to, ' ');
-        memory_.write8(to + 1, attribute);
-      }
-    }
-  }
+  scroll(page, lines, attribute, top, left, bottom, right, 1);
 }
 
 void VideoBios::scroll_down(uint8_t page, uint8_t lines, uint8_t attribute, uint8_t top,
                             uint8_t left, uint8_t bottom, uint8_t right) {
+  scroll(page, lines, attribute, top, left, bottom, right, -1);
+}
+
+void VideoBios::scroll(uint8_t page, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                       uint8_t bottom, uint8_t right, int direction) {
   if (bottom >= kScreenRows) bottom = kScreenRows - 1;
   if (right >= kScreenColumns) right = kScreenColumns - 1;
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = uint8_t(height);
-  for (int row = bottom; row >= top; --row) {
-    int from = row - lines;
+  // Rows are copied in the order that never reads a row already overwritten.
+  for (int i = 0; i < height; ++i) {
+    int row = direction > 0 ? top + i : bottom - i;
+    int from = row + direction * lines;
+    bool inside = from >= top && from <= bottom;
     for (int col = left; col <= right; ++col) {
       uint32_t to = cell(page, row, col);
-      if (from >= top) {
+      if (inside) {
         memory_.write16(to, memory_.read16(cell(page, from, col)));
       } else {
         memory_.write8(to, ' ');

@@ -61,6 +61,9 @@ class VideoBios {
   void service(Registers& r);
 
  private:
+  // direction 1 moves the rows up, -1 down.
+  void scroll(uint8_t page, uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+              uint8_t bottom, uint8_t right, int direction);
   uint32_t cell(uint8_t page, int row, int column) const {
     return linear(page_segment(page), uint16_t((row * kScreenColumns + column) * 2));
   }

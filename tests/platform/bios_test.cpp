@@ -109,6 +109,29 @@ TEST(Video, TeletypeWrapsAndScrollsTheLastLine) {
   EXPECT_EQ(v.cursor(0), (CursorPosition{24, 0}));
 }
 
+TEST(Video, ScrollingAWindowMovesOnlyItsCells) {
+  TestMachine t;
+  VideoBios& v = t.machine->video();
+  auto put = [&](int row, int col, uint8_t c) {
+    t.memory().write8(linear(0xB800, uint16_t(row * 160 + col * 2)), c);
+  };
+  auto at = [&](int row, int col) { return t.memory().read8(linear(0xB800, uint16_t(row * 160 + col * 2))); };
+  for (int row = 0; row < 5; ++row) {
+    for (int col = 0; col < 4; ++col) put(row, col, uint8_t('a' + row));
+  }
+  v.scroll_up(0, 1, 0x1E, 1, 1, 3, 2);  // rows 1-3, columns 1-2
+  EXPECT_EQ(at(1, 1), 'c');
+  EXPECT_EQ(at(2, 2), 'd');
+  EXPECT_EQ(at(3, 1), ' ');
+  EXPECT_EQ(t.memory().read8(linear(0xB800, 3 * 160 + 3)), 0x1E);
+  EXPECT_EQ(at(1, 0), 'b');  // outside the window
+  EXPECT_EQ(at(4, 1), 'e');
+  v.scroll_down(0, 2, 0x07, 0, 0, 4, 0);  // column 0, rows 0-4
+  EXPECT_EQ(at(2, 0), 'a');
+  EXPECT_EQ(at(4, 0), 'c');
+  EXPECT_EQ(at(1, 0), ' ');
+}
+
 TEST(Timer, TicksAndDateFollowTheClock) {
   TestMachine t("", {}, WallClock{2000, 2, 29, 12, 30, 15});
   DateTime now = t.machine->timer().now();
