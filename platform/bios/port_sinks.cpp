@@ -101,6 +101,10 @@ bool PipeSink::start() {
   // input stays open; the writing end never reaches the command, which would
   // otherwise wait for an end of input that never comes.
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  // The screen belongs to the program being run: what the command prints
+  // (tee's copy, a spooler's job number) would land on top of it. A command
+  // whose output matters sends it somewhere itself; its errors still show.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

@@ -83,7 +83,8 @@ class FileSink : public PortSink {
 // wait at most a few seconds (kPipeWaitMillis) before it times out, as a busy printer does. When the command has gone (it ended, or closed its input) every
 // further byte fails until the port is initialised, which starts it anew:
 // starting it again silently at the next byte would split a print-out over
-// two commands and lose what the first one never read.
+// two commands and lose what the first one never read. The command's
+// standard output is discarded, since the screen is the program's.
 class PipeSink : public PortSink {
  public:
   static constexpr int kPipeWaitMillis = 10000;

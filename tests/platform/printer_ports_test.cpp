@@ -201,6 +201,19 @@ TEST(PortSinks, ACommandTargetGetsTheBytesOnItsInput) {
   EXPECT_EQ(read_file(out), "over the line");
 }
 
+TEST(PortSinks, ACommandsOwnOutputGoesNowhere) {
+  if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc";
+  TempDir dir;
+  std::filesystem::path where = dir.path() / "where.txt";
+  {
+    TestMachine t;
+    t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("readlink /proc/$$/fd/1 | cat > '" +
+                                                               where.string() + "'; cat");
+    EXPECT_EQ(print_byte(*t.machine, 0, 'x'), 0x90);
+  }
+  EXPECT_EQ(read_file(where), "/dev/null\n");
+}
+
 // Sends the byte until the port refuses it; gives the refusing status.
 uint8_t print_until_refused(Machine& m, uint8_t byte) {
   for (int i = 0; i < 1 << 20; ++i) {
