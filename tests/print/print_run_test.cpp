@@ -124,6 +124,43 @@ TEST(PrintRun, RetryAfterThreeFailedTriesSendsThatByteOnce) {
   }
 }
 
+TEST(PrintRun, TheErrorBoxWaitsWithoutIdleCallsAndRetryDrawsThePrintingBoxOverIt) {
+  int idle_calls = 0;
+  int idle_calls_at_retry = -1;
+  platform::Micros time_at_retry = 0;
+  std::string box_at_retry;
+  PrintRun printed(
+      "P Enter wait:1 R", platform::PortId::lpt1,
+      [&](platform::PrinterPort& port, RecordingSink& sink, platform::Machine& m) {
+        // Count the DOS idle calls on their way to DOS.
+        const platform::FarPtr dos_idle = m.interrupts().vector(0x28);
+        const platform::FarPtr counter{0x9000, 0x0000};
+        m.interrupts().install(counter, [&m, &idle_calls, dos_idle](platform::Registers& r) {
+          ++idle_calls;
+          m.interrupts().call(dos_idle, r);
+        });
+        m.interrupts().set_vector(0x28, counter);
+        sink.after_byte = [&](size_t n) {
+          if (n == 99) port.fail_next(3, 0x08);
+          if (n != 100) return;
+          idle_calls_at_retry = idle_calls;
+          time_at_retry = m.host().now();
+          box_at_retry = print_testing::screen_region(m, 12, 14, 32, 46);
+        };
+      });
+  EXPECT_EQ(printed.sink->bytes, printed_chapter(1));
+  // P and Enter were typed ahead; the only wait before the retry was the
+  // error box's, and it waited on the BIOS keyboard alone.
+  EXPECT_EQ(idle_calls_at_retry, 0);
+  EXPECT_GE(time_at_retry, 1000000u);
+  EXPECT_EQ(box_at_retry,
+            "╔═════════════╗\n"
+            "║  PRINTING   ║\n"
+            "╚ Esc to stop ╝\n");
+  // Afterwards the view waits with idle calls again.
+  EXPECT_GT(idle_calls, 0);
+}
+
 TEST(PrintRun, PaperOutAloneCountsAsSent) {
   PrintRun printed("P Enter", platform::PortId::lpt1,
                    [](platform::PrinterPort& port, RecordingSink&, platform::Machine&) {
