@@ -6,10 +6,6 @@
 // the times from the runner in a pseudo-terminal (xterm-256color, 80x25).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +23,7 @@
 #include "host/frame_capture.h"
 #include "host/scripted_host.h"
 #include "host/terminal_screen.h"
+#include "support/pty_run.h"
 #include "tools/bookc/book_compiler.h"
 
 namespace {
@@ -130,99 +127,13 @@ void BM_OneLineScrollBytes(benchmark::State& state) {
 BENCHMARK(BM_OneLineScrollBytes);
 
 // The runner in a pseudo-terminal.
-class PtyRun {
- public:
-  explicit PtyRun(const char* program = BOOKDISK_BIN, std::string image = "") {
-    if (image.empty()) image = bench_book().string();
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    start_ = Clock::now();
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ == 0) {
-      ::setenv("TERM", "xterm-256color", 1);
-      ::setenv("LANG", "C.UTF-8", 1);
-      ::execl(program, program, image.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
+struct PtyRun : testing_support::PtyRun {
+  explicit PtyRun(const char* program = BOOKDISK_BIN, std::string image = "")
+      : testing_support::PtyRun({program, image.empty() ? bench_book().string() : image}) {}
   ~PtyRun() {
-    if (pid_ > 0) {
-      send("\x1b");
-      int status;
-      for (int i = 0; i < 200 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) {
-        drain(10);
-      }
-      if (::waitpid(pid_, &status, WNOHANG) == 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, &status, 0);
-      }
-    }
-    if (master_ >= 0) ::close(master_);
+    send("\x1b");
+    wait_exit(2000);
   }
-  bool ok() const { return pid_ > 0; }
-
-  void send(const std::string& bytes) {
-    [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
-  }
-  // Reads what comes within timeout_ms; the bytes read.
-  std::string drain(int timeout_ms) {
-    std::string got;
-    pollfd p{master_, POLLIN, 0};
-    while (::poll(&p, 1, timeout_ms) > 0) {
-      char buffer[65536];
-      ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, size_t(n));
-      timeout_ms = 0;
-    }
-    return got;
-  }
-  // Waits until the output holds `text`; the time since the start.
-  std::optional<double> wait_for(const std::string& text, int timeout_ms) {
-    std::string seen;
-    auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (Clock::now() < until) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 10) > 0) {
-        char buffer[65536];
-        ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        seen.append(buffer, size_t(n));
-        if (seen.find(text) != std::string::npos)
-          return std::chrono::duration<double>(Clock::now() - start_).count();
-      }
-    }
-    return std::nullopt;
-  }
-  // Seconds from sending the key to the first byte of the answer.
-  std::optional<double> key_to_frame(const std::string& key) {
-    auto sent = Clock::now();
-    send(key);
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, 2000) <= 0) return std::nullopt;
-    double t = std::chrono::duration<double>(Clock::now() - sent).count();
-    drain(2);
-    return t;
-  }
-  // User and system CPU seconds the runner has used so far.
-  double cpu_seconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-      if (i == 14) utime = std::stoull(f);
-      if (i == 15) stime = std::stoull(f);
-    }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
-  }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  Clock::time_point start_;
 };
 
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -96,7 +96,6 @@ void hide_cursor(platform::Machine& m) {
   m.interrupt(0x10, r);
 }
 
-// Returns false when the reader leaves the chapter for the index.
 void chapter_view(platform::Machine& m, const Book& book, const Chapter& ch) {
   Screen s(m);
   int top = 0;
@@ -136,18 +135,53 @@ void busy_wait(platform::Machine& m) {
   }
 }
 
+std::string hex4(unsigned v) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string s;
+  for (int shift = 12; shift >= 0; shift -= 4) s += kHex[(v >> shift) & 15];
+  return s;
+}
+
+// The index waits for a key polling the keyboard and the mouse, as a menu
+// does, and shows the last key and the mouse driver's state on the title
+// line: "key 2E03  mouse 320,100 -" ("no mouse" without a driver).
+platform::KeyCode index_key(platform::Machine& m, Screen& s, bool mouse, platform::KeyCode last) {
+  for (;;) {
+    std::string status = "key " + hex4(last);
+    if (mouse) {
+      platform::Registers r;
+      r.ax = 0x0003;
+      m.interrupt(0x33, r);
+      status += "  mouse " + std::to_string(r.cx) + "," + std::to_string(r.dx) + ((r.bx & 1) ? " L" : " -");
+    } else {
+      status += "  no mouse";
+    }
+    s.text(0, 50, status, 0x1F, 30);
+    platform::Registers r;
+    r.set_ah(0x01);
+    m.interrupt(0x16, r);
+    if (!r.zero) return read_key(m);
+    m.idle(platform::IdleHint::until_input());
+  }
+}
+
 void run(platform::Machine& m, uint16_t psp) {
   Book book = read_book(m.memory(), psp);
   hide_cursor(m);
   Screen s(m);
+  platform::Registers reset;
+  reset.ax = 0x0000;
+  m.interrupt(0x33, reset);
+  bool mouse = reset.ax == 0xFFFF;
   int selected = 0;
+  platform::KeyCode k = 0;
   for (;;) {
     s.frame(book.title, "Index");
     for (int r = 0; r < kTextRows; ++r) {
       std::string name = size_t(r) < book.chapters.size() ? book.chapters[size_t(r)].name : "";
       s.text(r + 2, 1, "  " + name, r == selected ? 0x70 : 0x17, 78);
     }
-    platform::KeyCode k = read_key(m);
+    k = index_key(m, s, mouse, k);
     if (k == host::keys::kEsc) return;
     int count = int(book.chapters.size());
     if (k == host::keys::kDown && selected + 1 < count) ++selected;

@@ -1,0 +1,115 @@
+// The terminal front end as a whole, in a pseudo-terminal: the demo book's
+// title line shows the last key and the mouse driver's state, so what the
+// terminal sends can be followed into the machine.
+
+#include <gtest/gtest.h>
+
+#include "support/pty_run.h"
+#include "vt_model.h"
+
+namespace {
+
+using testing_support::PtyRun;
+using testing_support::VtModel;
+
+// The run and a model of the terminal it draws on.
+struct Watched {
+  explicit Watched(std::vector<std::string> argv) : run(argv) {}
+
+  // Whether the title line comes to show `text` within five seconds.
+  bool title_shows(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      run.drain(10);
+      vt.write(run.output().substr(fed));
+      fed = run.output().size();
+      if (vt.row_text(0).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  PtyRun run;
+  VtModel vt{25, 80};
+  size_t fed = 0;
+};
+
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
+TEST(TerminalFrontEnd, KeysFromTheTerminalReachTheProgramAsBiosKeys) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\x03", "key 2E03"},       // Ctrl-C: a key, not a signal
+      {"\x1a", "key 2C1A"},       // Ctrl-Z likewise
+      {"\x1b[1;5A", "key 8D00"},  // Ctrl-Up
+      {"\x1bx", "key 2D00"},      // Alt-x
+      {"\x1b[15~", "key 3F00"},   // F5
+      {"\x1bOk", "key 4E2B"},     // keypad +
+      {"q", "key 1071"},
+  };
+  Watched w({DEMO_RUNNER_BIN, DEMO_BOOK});
+  ASSERT_TRUE(w.title_shows("key 0000"));
+  for (const Case& c : cases) {
+    w.run.send(c.bytes);
+    EXPECT_TRUE(w.title_shows(c.shown)) << c.shown << ", the title line shows " << w.vt.row_text(0);
+  }
+  w.run.send("\x1b");
+  auto status = w.run.wait_exit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(TerminalFrontEnd, MouseReportsMoveTheDriversPointerAndSetItsButton) {
+  Watched w({DEMO_RUNNER_BIN, DEMO_BOOK});
+  ASSERT_TRUE(w.title_shows("mouse 320,100 -"));
+  EXPECT_NE(w.run.output().find(kMouseOn), std::string::npos);
+  struct Step {
+    const char* report;
+    const char* shown;
+  };
+  // The pointer starts at cell 40,12; each report moves it by the cells the
+  // terminal's pointer moved, eight units a cell.
+  const Step steps[] = {
+      {"\x1b[<35;43;13M", "mouse 336,100 -"},  // two cells right (SGR counts cells from 1)
+      {"\x1b[<0;43;15M", "mouse 336,116 L"},   // down two, left button pressed
+      {"\x1b[<0;43;15m", "mouse 336,116 -"},   // released
+  };
+  for (const Step& s : steps) {
+    w.run.send(s.report);
+    EXPECT_TRUE(w.title_shows(s.shown)) << s.shown << ", the title line shows " << w.vt.row_text(0);
+  }
+  w.run.send("\x1b");
+  ASSERT_TRUE(w.run.wait_exit(5000));
+  EXPECT_NE(w.run.output().find(kMouseOff), std::string::npos);
+}
+
+TEST(TerminalFrontEnd, WithoutAMouseNoReportsAreAskedForAndThereIsNoDriver) {
+  Watched w({DEMO_RUNNER_BIN, "--no-mouse", DEMO_BOOK});
+  ASSERT_TRUE(w.title_shows("no mouse"));
+  w.run.send("\x1b[<0;42;15M\x1b");  // a report anyway: nothing comes of it
+  ASSERT_TRUE(w.run.wait_exit(5000));
+  EXPECT_EQ(w.run.output().find("\x1b[?1000h"), std::string::npos);
+}
+
+TEST(TerminalFrontEnd, TheScreenIsTakenAndGivenBack) {
+  PtyRun run({DEMO_RUNNER_BIN, DEMO_BOOK});
+  ASSERT_TRUE(run.wait_for("Index", 5000));
+  const std::string& out = run.output();
+  size_t alternate = out.find("\x1b[?1049h");
+  size_t title = out.find("A Garden of Tests");
+  ASSERT_NE(alternate, std::string::npos);
+  EXPECT_LT(alternate, title);
+  run.send("\x1b");
+  ASSERT_TRUE(run.wait_exit(5000));
+  size_t back = run.output().rfind("\x1b[?1049l");
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_GT(back, title);
+  // The cursor is shown again and the colours reset before the screen goes.
+  EXPECT_NE(run.output().find("\x1b[0m", title), std::string::npos);
+  EXPECT_NE(run.output().find("\x1b[?25h", title), std::string::npos);
+}
+
+}  // namespace
