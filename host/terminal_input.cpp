@@ -149,7 +149,7 @@ size_t TerminalInput::decode_escape(std::string_view in, bool final) {
   }
   unsigned char next = static_cast<unsigned char>(in[1]);
   if (next == '[' || next == 'O') {
-    size_t used = next == '[' ? decode_csi(in, final) : decode_ss3(in, final);
+    size_t used = next == '[' ? decode_csi(in) : decode_ss3(in);
     if (used > 0 || !final) return used;
     // The terminal stopped inside a sequence. Esc and one character is Alt
     // with that key (Meta sends it so); a longer part was typed on its own.
@@ -182,8 +182,7 @@ size_t TerminalInput::decode_escape(std::string_view in, bool final) {
   return 1;
 }
 
-size_t TerminalInput::decode_csi(std::string_view in, bool final) {
-  (void)final;
+size_t TerminalInput::decode_csi(std::string_view in) {
   // The Linux console's F1-F5: CSI [ A .. CSI [ E.
   if (in.size() >= 3 && in[2] == '[') {
     if (in.size() < 4) return 0;
@@ -263,8 +262,7 @@ size_t TerminalInput::decode_csi(std::string_view in, bool final) {
   return used;
 }
 
-size_t TerminalInput::decode_ss3(std::string_view in, bool final) {
-  (void)final;
+size_t TerminalInput::decode_ss3(std::string_view in) {
   size_t i = 2;
   // Some terminals put a modifier digit after SS3 (SS3 5 A); keep it.
   while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) ++i;

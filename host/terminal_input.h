@@ -51,8 +51,9 @@ class TerminalInput {
   // Length consumed at the front of buffer_, 0 when more bytes are needed.
   size_t decode_one(std::string_view in, bool final);
   size_t decode_escape(std::string_view in, bool final);
-  size_t decode_csi(std::string_view in, bool final);
-  size_t decode_ss3(std::string_view in, bool final);
+  // 0 while the sequence is not complete yet.
+  size_t decode_csi(std::string_view in);
+  size_t decode_ss3(std::string_view in);
   size_t decode_utf8(std::string_view in, bool final);
   void key(platform::KeyCode k) {
     if (k != 0) events_.push_back({TerminalEvent::Kind::key, k, {}});

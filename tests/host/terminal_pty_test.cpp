@@ -94,6 +94,49 @@ TEST(TerminalFrontEnd, WithoutAMouseNoReportsAreAskedForAndThereIsNoDriver) {
   EXPECT_EQ(w.run.output().find("\x1b[?1000h"), std::string::npos);
 }
 
+// The SGR codes in the output, in order.
+std::vector<int> sgr_codes(const std::string& out) {
+  std::vector<int> codes;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 2)) {
+    size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string params = out.substr(at + 2, end - at - 2);
+    int v = 0;
+    for (char ch : params + ";") {
+      if (ch == ';') {
+        codes.push_back(v);
+        v = 0;
+      } else {
+        v = v * 10 + (ch - '0');
+      }
+    }
+  }
+  return codes;
+}
+
+TEST(TerminalFrontEnd, ABookInColourAndInMonochrome) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool colours;
+  };
+  const Case cases[] = {
+      {{BOOKDISK_BIN, GARDEN_BOOK}, true},
+      {{BOOKDISK_BIN, "--mono", GARDEN_BOOK}, false},
+  };
+  for (const Case& c : cases) {
+    Watched w(c.argv);
+    ASSERT_TRUE(w.title_shows("A Small Garden"));
+    w.run.send("\x1b");
+    ASSERT_TRUE(w.run.wait_exit(5000));
+    bool any_colour = false;
+    for (int code : sgr_codes(w.run.output())) {
+      any_colour |= (code >= 30 && code <= 37) || (code >= 40 && code <= 47) || (code >= 90 && code <= 97);
+    }
+    // Mode 7 is drawn in the terminal's own colours: bright, reverse, underline.
+    EXPECT_EQ(any_colour, c.colours) << c.argv[1];
+  }
+}
+
 TEST(TerminalFrontEnd, TheScreenIsTakenAndGivenBack) {
   PtyRun run({DEMO_RUNNER_BIN, DEMO_BOOK});
   ASSERT_TRUE(run.wait_for("Index", 5000));

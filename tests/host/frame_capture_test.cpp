@@ -1,0 +1,57 @@
+#include "host/frame_capture.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_machine.h"
+
+namespace host {
+namespace {
+
+TEST(FrameCapture, TheActivePageWithItsCursorAndShape) {
+  struct Case {
+    bool mono;
+    uint8_t page;
+    uint16_t shape;
+    CursorShape want_shape;
+  };
+  const Case cases[] = {
+      {false, 0, 0x0607, CursorShape::underline},
+      {false, 3, 0x0007, CursorShape::block},
+      {true, 0, 0x2000, CursorShape::hidden},
+  };
+  for (const Case& c : cases) {
+    platform::MachineConfig config;
+    config.monochrome = c.mono;
+    config.page = c.page;
+    testing_support::TestMachine t("", config);
+    platform::Machine& m = *t.machine;
+    uint16_t segment = c.mono ? 0xB000 : uint16_t(0xB800 + c.page * 0x100);
+    m.memory().write16(platform::linear(segment, (2 * 80 + 5) * 2), 0x1E41);
+    m.video().set_cursor(m.video().active_page(), {7, 9});
+    m.video().set_cursor_shape(c.shape);
+
+    Frame f = capture_frame(m, false);
+    EXPECT_EQ(f.mono, c.mono);
+    EXPECT_EQ(f.cells[2 * 80 + 5], 0x1E41) << "page " << int(c.page);
+    EXPECT_EQ(f.cells[0], 0x0720);
+    EXPECT_EQ(f.cursor_row, 7);
+    EXPECT_EQ(f.cursor_column, 9);
+    EXPECT_EQ(f.cursor, c.want_shape);
+  }
+}
+
+TEST(FrameCapture, TheShownMousePointerInvertsItsCell) {
+  testing_support::TestMachine t;
+  platform::Machine& m = *t.machine;
+  platform::Registers r;
+  r.ax = 0x0001;  // show the pointer: it sits at 320,100, cell 40,12
+  m.interrupt(0x33, r);
+  EXPECT_EQ(capture_frame(m, true).cells[12 * 80 + 40], 0x7020);
+  EXPECT_EQ(capture_frame(m, false).cells[12 * 80 + 40], 0x0720);
+  r.ax = 0x0002;
+  m.interrupt(0x33, r);
+  EXPECT_EQ(capture_frame(m, true).cells[12 * 80 + 40], 0x0720);
+}
+
+}  // namespace
+}  // namespace host
