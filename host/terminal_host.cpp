@@ -60,7 +60,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   }
 
   TerminalTraits traits;
-  traits.colours = d.colours >= 16 ? 16 : 8;
+  traits.colours = d.colours >= 16 ? 16 : d.colours >= 8 ? 8 : 0;
   traits.scroll_region = d.scroll_region;
   traits.erase_in_pen = d.back_colour_erase;
   traits.margin_trap = d.auto_margins && !d.deferred_wrap;

@@ -45,6 +45,15 @@ uint64_t row_hash(const uint32_t* cells) {
 CellStyle colour_style(uint8_t attribute, int colours) {
   CellStyle s;
   int fg = attribute & 0x0F;
+  if (colours < 8) {
+    // A terminal without colours (a VT100): a light background shows as
+    // reverse video, a bright foreground as bold.
+    int bg = (attribute >> 4) & 7;
+    s.reverse = bg >= 2 && bg != 4 && (fg & 7) < bg;
+    s.bold = (fg & 8) != 0;
+    s.blink = (attribute & 0x80) != 0;
+    return s;
+  }
   s.background = kAnsiOfPc[(attribute >> 4) & 7];
   s.blink = (attribute & 0x80) != 0;
   if (colours >= 16) {

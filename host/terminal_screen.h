@@ -25,7 +25,8 @@ struct CellStyle {
 };
 
 // Colour modes: foreground 0-15, background 0-7, bit 7 blinking. A terminal
-// with fewer than 16 colours shows the bright foregrounds as bold.
+// with fewer than 16 colours shows the bright foregrounds as bold; one with
+// none at all (colours 0) a light background as reverse.
 CellStyle colour_style(uint8_t attribute, int colours);
 // Mode 7: normal, bright, reverse, underline (foreground 1), blink, and the
 // attributes that show nothing.

@@ -105,6 +105,11 @@ TEST(TerminalStyle, ColourAttributes) {
       {0x1F, 8, {7, 4, true}},                       // eight colours: bright as bold
       {0x08, 8, {0, 0, true}},                       // dark grey
       {0x71, 8, {4, 7}},                             // blue on grey
+      {0x1F, 0, {-1, -1, true}},                     // no colours: bright is bold
+      {0x70, 0, {-1, -1, false, false, false, true}},  // a grey bar is reverse
+      {0x30, 0, {-1, -1, false, false, false, true}},  // so is a cyan one
+      {0x17, 0, {}},                                 // dark blue is no background
+      {0x37, 0, {}},                                 // nor is grey text on cyan
   };
   for (const Case& c : cases) {
     EXPECT_EQ(colour_style(c.attribute, c.colours), c.want)
