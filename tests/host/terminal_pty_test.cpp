@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "support/pty_run.h"
+#include "support/temp_dir.h"
 #include "vt_model.h"
 
 namespace {
@@ -135,6 +139,23 @@ TEST(TerminalFrontEnd, ABookInColourAndInMonochrome) {
     // Mode 7 is drawn in the terminal's own colours: bright, reverse, underline.
     EXPECT_EQ(any_colour, c.colours) << c.argv[1];
   }
+}
+
+TEST(TerminalFrontEnd, WithoutATerminalTheRunnerSaysSoAndEndsWithStatusTwo) {
+  testing_support::TempDir dir;
+  std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  std::string command = std::string(BOOKDISK_BIN) + " " + GARDEN_BOOK + " < /dev/null > " + out +
+                        " 2> " + err;
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  auto text = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(text(out), "");  // no screen, no controls
+  EXPECT_EQ(text(err),
+            "bookdisk: standard input and output must be a terminal (use --keys for a scripted run)\n");
 }
 
 TEST(TerminalFrontEnd, TheScreenIsTakenAndGivenBack) {
