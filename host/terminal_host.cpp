@@ -27,6 +27,9 @@ constexpr Micros kTightClockLoop = 1000;
 // (reading the date and then the time is two reads, and no loop).
 constexpr int kBusyClockPolls = 8;
 
+// Presses and releases (1000), all motion so the pointer follows the
+// terminal's even with no button held (1003), in the SGR form (1006), which
+// names the released button and has no limit at column 223.
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
