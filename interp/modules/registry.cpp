@@ -5,6 +5,7 @@
 #include "interp/core/run_loop.h"
 #include "interp/core/startup.h"
 #include "interp/modules/control_flow.h"
+#include "interp/modules/environment.h"
 #include "interp/modules/percent_forms.h"
 
 namespace interp {
@@ -20,6 +21,8 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::break_mode: return cmd_break_mode;
     case CommandId::dos_print: return cmd_dos_print;
     case CommandId::flow: return cmd_flow;
+    case CommandId::set_env: return cmd_set;
+    case CommandId::show_path: return cmd_show_path;
     default: return nullptr;
   }
 }
@@ -32,6 +35,8 @@ EngineTables tables_for(ModuleSet modules) {
   for (size_t i = 0; i < bytes.size(); ++i) t.commands[i] = handler_of(CommandId(bytes[i]));
   if (modules.has(Module::line_preparation)) t.links.expand_line = expand_line;
   if (modules.has(Module::percent_forms)) t.percent_form = expand_percent_form;
+  if (modules.has(Module::environment)) t.links.find_env_var = find_env_var;
+  if (modules.has(Module::environment_copy)) t.links.start_of_run = make_private_environment;
   return t;
 }
 

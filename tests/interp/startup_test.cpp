@@ -74,8 +74,10 @@ TEST(Startup, MemoryValuesAgreeWithTheMachine) {
     setup.config.memory_kb = kb;
     ScriptRun run = run_source("@%{VAR}\\% %{VAR}]% %{VAR}`% %{VAR}a% %{VAR}[%\n", setup);
     ASSERT_TRUE(run.started) << run.error;
-    uint16_t free_kb = uint16_t(run.largest_free_at_exit / 64);
-    EXPECT_EQ(run.rows[0], std::to_string(free_kb) + " " + std::to_string(kb) + " 2560 0 0");
+    // free_kb is counted at start-up, before the run's first step takes the
+    // environment copy (160 paragraphs and its memory control block).
+    uint16_t free_kb = uint16_t((run.largest_free_at_exit + 161) / 64);
+    EXPECT_EQ(run.rows[0], std::to_string(free_kb) + " " + std::to_string(kb) + " 2560 2526 0");
     EXPECT_EQ(run.var('\\'), free_kb);
     EXPECT_LT(free_kb, kb);
     // The engine keeps its image, buffers and stack, and gives the rest back.
