@@ -124,6 +124,11 @@ inline constexpr uint16_t kScratchDirectory = 0x410;  // 64 bytes
 
 // Room kept for the state of the command modules (PathBuffer, windows, menus).
 inline constexpr uint16_t kModuleArea = 0x450;
+// The launcher's PathBuffer (the program's path, NUL, then the command tail)
+// and its extension_slot word.
+inline constexpr uint16_t kPathBuffer = kModuleArea;
+inline constexpr uint16_t kPathBufferSize = 128;
+inline constexpr uint16_t kExtensionSlot = kPathBuffer + kPathBufferSize;
 inline constexpr uint16_t kEngineAreaEnd = 0x600;
 
 // After the script: the buffers and the stack.
@@ -147,6 +152,7 @@ static_assert(kDriveList + kDriveListSize <= kExecParameterBlock);
 static_assert(kExecParameterBlock + 14 <= kCurrentWindow);
 static_assert(kScratchFcb + 37 <= kScratchDirectory);
 static_assert(kScratchDirectory + 64 <= kModuleArea);
+static_assert(kExtensionSlot + 2 <= kEngineAreaEnd);
 static_assert(kStackSize == 2 * (kMaxReturnPoints + 1), "the stack holds 112 return points");
 
 }  // namespace interp::layout

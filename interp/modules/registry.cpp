@@ -6,6 +6,7 @@
 #include "interp/core/startup.h"
 #include "interp/modules/control_flow.h"
 #include "interp/modules/environment.h"
+#include "interp/modules/launcher.h"
 #include "interp/modules/percent_forms.h"
 
 namespace interp {
@@ -23,6 +24,8 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::flow: return cmd_flow;
     case CommandId::set_env: return cmd_set;
     case CommandId::show_path: return cmd_show_path;
+    case CommandId::launch: return launch_program;
+    case CommandId::shell: return cmd_shell;
     default: return nullptr;
   }
 }
@@ -37,6 +40,7 @@ EngineTables tables_for(ModuleSet modules) {
   if (modules.has(Module::percent_forms)) t.percent_form = expand_percent_form;
   if (modules.has(Module::environment)) t.links.find_env_var = find_env_var;
   if (modules.has(Module::environment_copy)) t.links.start_of_run = make_private_environment;
+  if (modules.has(Module::launcher)) t.links.path_buffer = layout::kPathBuffer;
   return t;
 }
 

@@ -30,6 +30,12 @@ struct RunSetup {
   std::string file = "MENU.COM";  // path under drive C:, "/" between directories
   // Called when the program writes a character through DOS function 02h.
   std::function<void(platform::Machine&, uint8_t)> on_output;
+  // Further files under C: (children, batch files) and the program kinds
+  // that run them.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::function<void(platform::Dos&)> kinds;
+  // Called with the drive's host directory once the run has ended.
+  std::function<void(const std::filesystem::path&)> after;
 };
 
 struct ScriptRun {
@@ -82,12 +88,14 @@ inline ScriptRun run_image(const std::vector<uint8_t>& image, const RunSetup& se
   ScriptRun out;
   testing_support::TempDir dir;
   std::filesystem::path file = dir.write(setup.file, image);
+  for (const auto& [name, bytes] : setup.files) dir.write(name, bytes);
   platform::MachineConfig config = setup.config;
   config.drives.insert(config.drives.begin(), {2, dir.path()});
   for (const std::string& v : setup.environment) config.environment.push_back(v);
   testing_support::TestMachine t(setup.keys, config, setup.clock);
   platform::Machine& m = *t.machine;
   m.dos().register_program_kind(interp::menu_program_kind());
+  if (setup.kinds) setup.kinds(m.dos());
 
   // Downstream of the engine's own hook: sees its terminate call with the
   // engine's memory still allocated.
@@ -95,7 +103,9 @@ inline ScriptRun run_image(const std::vector<uint8_t>& image, const RunSetup& se
   platform::FarPtr watcher{0xF000, 0x1000};
   m.interrupts().install(watcher, [&](platform::Registers& r) {
     platform::Dos& dos = m.dos();
-    if (r.ah() == 0x4C && dos.current_psp() != dos.root_psp() && out.segment.empty()) {
+    // The menu program is the root's child; its children end here too.
+    bool menu = platform::PspView(m.memory(), dos.current_psp()).parent() == dos.root_psp();
+    if (r.ah() == 0x4C && dos.current_psp() != dos.root_psp() && menu && out.segment.empty()) {
       out.psp = dos.current_psp();
       out.segment = m.memory().read_block(platform::linear(out.psp, 0), 0x10000);
       out.largest_free_at_exit = dos.arena().largest_free();
@@ -119,6 +129,7 @@ inline ScriptRun run_image(const std::vector<uint8_t>& image, const RunSetup& se
   out.screen = host::screen_text(m);
   out.rows = split_rows(out.screen);
   out.beeps = t.host.beeps();
+  if (setup.after) setup.after(dir.path());
   return out;
 }
 

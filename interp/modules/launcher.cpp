@@ -1,0 +1,297 @@
+#include "interp/modules/launcher.h"
+
+#include <string>
+
+#include "interp/core/line_expansion.h"
+#include "interp/core/startup.h"
+#include "platform/dos/psp.h"
+
+namespace interp {
+
+namespace L = layout;
+using platform::Registers;
+
+namespace {
+
+constexpr uint16_t kPathEnd = L::kPathBuffer + L::kPathBufferSize;
+// DOS passes at most this many characters of a command tail.
+constexpr uint16_t kMaxTail = platform::Psp::kMaxTail;
+
+platform::Memory& mem(Engine& e) { return e.memory(); }
+uint8_t at(Engine& e, uint16_t off) { return e.memory().read8(e.segment(), off); }
+void put(Engine& e, uint16_t off, uint8_t v) { e.memory().write8(e.segment(), off, v); }
+
+void bad_command(Engine& e) { e.print_message(L::kMsgBadCommand); }
+
+bool find_first_file(Engine& e) {
+  Registers r;
+  r.ax = 0x4E00;
+  r.cx = 0x06;  // hidden and system files too
+  r.ds = e.segment();
+  r.dx = L::kPathBuffer;
+  e.dos(r);
+  return !r.carry;
+}
+
+uint16_t line_end(Engine& e, uint16_t from) {
+  while (at(e, from) != 0) ++from;
+  return from;
+}
+
+// Writes the command tail behind the path's NUL: length byte, the text from
+// `from` to `to`, CR. A tail that does not fit the PathBuffer, or is longer
+// than DOS passes on, refuses the launch: a program started with arguments
+// cut short could do something else than the line asks for.
+bool build_tail(Engine& e, const std::string& prefix, uint16_t from, uint16_t to) {
+  uint16_t tail = uint16_t(line_end(e, L::kPathBuffer) + 1);
+  size_t length = prefix.size() + size_t(to - from);
+  if (length > kMaxTail || tail + 1 + length + 1 > kPathEnd) return false;
+  put(e, tail, uint8_t(length));
+  uint16_t w = uint16_t(tail + 1);
+  for (char c : prefix) put(e, w++, uint8_t(c));
+  for (uint16_t p = from; p < to; ++p) put(e, w++, at(e, p));
+  put(e, w, 0x0D);
+  e.state().set_word(L::kExecParameterBlock + 2, tail);
+  return true;
+}
+
+void fill_fcbs(Engine& e, uint16_t from) {
+  Registers r;
+  r.ax = 0x2901;
+  r.ds = e.segment();
+  r.si = from;
+  r.es = e.segment();
+  r.di = platform::Psp::kFcb1;
+  e.dos(r);
+  uint16_t next = r.si;
+  r = {};
+  r.ax = 0x2901;
+  r.ds = e.segment();
+  r.si = next;
+  r.es = e.segment();
+  r.di = platform::Psp::kFcb2;
+  e.dos(r);
+}
+
+// ">" or ">>" in the arguments: cuts them there and opens the file.
+void parse_redirection(Engine& e, uint16_t args) {
+  EngineState& s = e.state();
+  s.set_word(L::kRedirectHandle, 0);
+  uint16_t p = args;
+  while (at(e, p) != 0 && at(e, p) != '>') ++p;
+  if (at(e, p) == 0) return;
+  put(e, p, 0);
+  ++p;
+  bool append = at(e, p) == '>';
+  if (append) ++p;
+  uint16_t name = skip_blanks(e, p);
+  uint16_t end = name;
+  while (at(e, end) > 0x20) ++end;
+  put(e, end, 0);
+  Registers r;
+  if (append) {
+    r.ax = 0x3D01;
+    r.ds = e.segment();
+    r.dx = name;
+    e.dos(r);
+    if (!r.carry) {
+      uint16_t handle = r.ax;
+      s.set_word(L::kRedirectHandle, handle);
+      r = {};
+      r.ax = 0x4202;
+      r.bx = handle;
+      e.dos(r);
+      return;
+    }
+  }
+  r = {};
+  r.ax = 0x3C00;
+  r.cx = 0;
+  r.ds = e.segment();
+  r.dx = name;
+  e.dos(r);
+  if (!r.carry) s.set_word(L::kRedirectHandle, r.ax);
+}
+
+void close_handle(Engine& e, uint16_t handle) {
+  Registers r;
+  r.ax = 0x3E00;
+  r.bx = handle;
+  e.dos(r);
+}
+
+bool exec_program(Engine& e) {
+  EngineState& s = e.state();
+  uint16_t redirect = s.word(L::kRedirectHandle);
+  bool redirected = false;
+  Registers r;
+  if (redirect != 0) {
+    r.ax = 0x4500;
+    r.bx = 1;
+    e.dos(r);
+    if (!r.carry) {
+      s.set_word(L::kSavedStdout, r.ax);
+      r = {};
+      r.ax = 0x4600;
+      r.bx = redirect;
+      r.cx = 1;
+      e.dos(r);
+      redirected = true;
+    }
+  }
+  r = {};
+  r.ax = 0x4B00;
+  r.ds = e.segment();
+  r.dx = L::kPathBuffer;
+  r.es = e.segment();
+  r.bx = L::kExecParameterBlock;
+  e.dos(r);
+  bool ok = !r.carry;
+  if (redirect != 0) {
+    if (redirected) {
+      Registers d;
+      d.ax = 0x4600;
+      d.bx = s.word(L::kSavedStdout);
+      d.cx = 1;
+      e.dos(d);
+      close_handle(e, s.word(L::kSavedStdout));
+    }
+    close_handle(e, redirect);
+    s.set_word(L::kRedirectHandle, 0);
+  }
+  return ok;
+}
+
+// The shell named by COMSPEC with "/C " and the text from `text`; the FCBs
+// are parsed from `fcb_text`.
+void run_shell(Engine& e, uint16_t text, uint16_t fcb_text) {
+  auto find = e.links().find_env_var;
+  std::optional<uint16_t> entry = find ? find(e, "COMSPEC=") : std::nullopt;
+  if (!entry) {
+    bad_command(e);
+    return;
+  }
+  uint16_t env = e.state().word(L::kExecParameterBlock);
+  std::string comspec = mem(e).read_string(platform::linear(env, uint16_t(*entry + 8)), 256);
+  // A COMSPEC that leaves no room for a tail in the PathBuffer names no
+  // shell this engine can start.
+  if (comspec.size() + 1 + 2 > L::kPathBufferSize) {
+    bad_command(e);
+    return;
+  }
+  for (size_t i = 0; i < comspec.size(); ++i) put(e, uint16_t(L::kPathBuffer + i), uint8_t(comspec[i]));
+  put(e, uint16_t(L::kPathBuffer + comspec.size()), 0);
+  e.state().set_word(L::kRedirectHandle, 0);
+  if (!build_tail(e, "/C ", text, line_end(e, text))) {
+    bad_command(e);
+    return;
+  }
+  fill_fcbs(e, fcb_text);
+  if (!exec_program(e)) bad_command(e);
+}
+
+}  // namespace
+
+FoundKind find_program(Engine& e, uint16_t target) {
+  EngineState& s = e.state();
+  uint16_t read = s.argument_pointer();
+  uint16_t write = target;
+  // Room behind the name for ".EXT" and its NUL.
+  constexpr uint16_t kLastNameByte = kPathEnd - 5;
+  while (true) {
+    if (write > kLastNameByte) return FoundKind::none;  // a name no PathBuffer can hold
+    uint8_t c = at(e, read);
+    put(e, write, c);
+    if (c <= 0x20 || c == '=' || c == ',' || c == '/') break;
+    if (c == '*' || c == '?') return FoundKind::none;
+    ++read;
+    ++write;
+  }
+  put(e, write, '.');
+  uint16_t slot = uint16_t(write + 1);
+  s.set_word(L::kExtensionSlot, slot);
+  s.set_word(L::kLaunchArguments, read);
+  for (const char* ext : {"COM", "EXE", "BAT"}) {
+    for (int i = 0; i < 3; ++i) put(e, uint16_t(slot + i), uint8_t(ext[i]));
+    put(e, uint16_t(slot + 3), 0);
+    if (find_first_file(e)) return ext[0] == 'B' ? FoundKind::batch : FoundKind::program;
+  }
+  put(e, write, 0);
+  if (!find_first_file(e)) return FoundKind::none;
+  std::string path = mem(e).read_string(platform::linear(e.segment(), L::kPathBuffer), L::kPathBufferSize);
+  if (path.size() >= 4) {
+    std::string last = path.substr(path.size() - 4);
+    for (char& ch : last) ch = char(upper_char(uint8_t(ch)));
+    if (last == ".BAT") return FoundKind::batch;
+  }
+  return FoundKind::program;
+}
+
+void launch_program(Engine& e) {
+  EngineState& s = e.state();
+  Registers r;
+  r.ax = 0x1A00;
+  r.ds = e.segment();
+  r.dx = s.word(L::kFindBufferPos);
+  e.dos(r);
+
+  uint16_t name = s.argument_pointer();
+  if (at(e, name) != 0) ++name;  // the variant letter
+  s.set_argument_pointer(name);
+
+  FoundKind kind = find_program(e, L::kPathBuffer);
+  if (kind == FoundKind::none) {
+    bool placed = at(e, uint16_t(name + 1)) == ':';
+    for (uint16_t p = name; at(e, p) > 0x20 && !placed; ++p) placed = at(e, p) == '\\';
+    auto find = e.links().find_env_var;
+    std::optional<uint16_t> path = (placed || !find) ? std::nullopt : find(e, "PATH=");
+    if (path) {
+      uint16_t env = s.word(L::kExecParameterBlock);
+      std::string value = mem(e).read_string(platform::linear(env, uint16_t(*path + 5)), 1024);
+      size_t start = 0;
+      while (kind == FoundKind::none && start < value.size()) {
+        size_t end = value.find(';', start);
+        if (end == std::string::npos) end = value.size();
+        std::string dir = value.substr(start, end - start);
+        if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
+        // A directory too long for the PathBuffer cannot be searched; the
+        // next one still can.
+        if (dir.size() < L::kPathBufferSize - 6) {
+          for (size_t i = 0; i < dir.size(); ++i) put(e, uint16_t(L::kPathBuffer + i), uint8_t(dir[i]));
+          kind = find_program(e, uint16_t(L::kPathBuffer + dir.size()));
+        }
+        start = end + 1;
+      }
+    }
+  }
+
+  if (kind == FoundKind::batch) {
+    run_shell(e, name, s.word(L::kLaunchArguments));
+  } else if (kind == FoundKind::program) {
+    uint16_t args = s.word(L::kLaunchArguments);
+    parse_redirection(e, args);
+    if (!build_tail(e, "", args, line_end(e, args))) {
+      uint16_t redirect = s.word(L::kRedirectHandle);
+      if (redirect) close_handle(e, redirect);
+      s.set_word(L::kRedirectHandle, 0);
+      bad_command(e);
+    } else {
+      fill_fcbs(e, args);
+      if (!exec_program(e)) bad_command(e);
+    }
+  } else {
+    bad_command(e);
+  }
+  install_break_handlers(e);
+}
+
+void cmd_shell(Engine& e) {
+  // "Z" has no variant letter; the FCBs get the words of its command line
+  // (what the shell would see first), as no "1" launch has set
+  // launch_arguments for it.
+  uint16_t text = e.state().argument_pointer();
+  run_shell(e, text, text);
+  install_break_handlers(e);
+}
+
+}  // namespace interp
