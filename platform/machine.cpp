@@ -50,6 +50,15 @@ Machine::Machine(const MachineConfig& config, HostServices& host)
   dos_.boot(dos_config);
 }
 
+uint8_t Machine::port_in(uint16_t port) {
+  if (port == kSystemControlPort) return speaker_.read();
+  return 0xFF;
+}
+
+void Machine::port_out(uint16_t port, uint8_t value) {
+  if (port == kSystemControlPort) speaker_.write(value);
+}
+
 void Machine::install_bios() {
   auto vector = [this](uint8_t n, FarPtr at, InterruptHandler h) {
     interrupts_.install(at, std::move(h));

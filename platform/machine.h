@@ -11,6 +11,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bios/mouse.h"
 #include "platform/bios/printer_ports.h"
+#include "platform/bios/speaker_port.h"
 #include "platform/bios/timer.h"
 #include "platform/bios/video.h"
 #include "platform/dos/dos.h"
@@ -59,12 +60,19 @@ class Machine {
   Timer& timer() { return timer_; }
   MouseDriver& mouse() { return mouse_; }
   PrinterPorts& ports() { return ports_; }
+  SpeakerPort& speaker() { return speaker_; }
   Dos& dos() { return dos_; }
   HostServices& host() { return host_; }
   const MachineConfig& config() const { return config_; }
 
   // INT n with the given registers.
   void interrupt(uint8_t number, Registers& regs) { interrupts_.raise(number, regs); }
+
+  // IN and OUT on the I/O ports the machine has (the system control port
+  // 61h); other ports read FFh, as nothing drives their lines, and ignore
+  // what is written.
+  uint8_t port_in(uint16_t port);
+  void port_out(uint16_t port, uint8_t value);
 
   // The DOS idle call (interrupt 28h), with a hint of how long to sleep.
   // Without a hint the call sleeps at most one timer tick.
@@ -93,6 +101,7 @@ class Machine {
   Timer timer_;
   MouseDriver mouse_;
   PrinterPorts ports_;
+  SpeakerPort speaker_;
   Dos dos_;
   std::optional<IdleHint> idle_hint_;
 };

@@ -28,7 +28,7 @@ struct EngineLinks {
   std::optional<platform::KeyCode> (*wait_key)(Engine&) = nullptr;
   void (*put_text)(Engine&) = nullptr;
   uint16_t (*expand_line)(Engine&, uint16_t line) = nullptr;
-  uint16_t box_arm_bits = 0;  // offset of BoxArmBits
+  const uint8_t* box_arm_bits = nullptr;  // BoxArmBits: 40 bytes for B3h to DAh
   uint16_t window_flag = 0;   // offset of the window stack's no-restore flag
   std::optional<uint16_t> (*find_env_var)(Engine&, std::string_view name) = nullptr;
   uint16_t path_buffer = 0;   // offset of the PathBuffer

@@ -4,10 +4,15 @@
 #include "interp/core/line_expansion.h"
 #include "interp/core/run_loop.h"
 #include "interp/core/startup.h"
+#include "interp/modules/box_merge.h"
+#include "interp/modules/colours.h"
 #include "interp/modules/control_flow.h"
 #include "interp/modules/environment.h"
 #include "interp/modules/launcher.h"
 #include "interp/modules/percent_forms.h"
+#include "interp/modules/string_expressions.h"
+#include "interp/modules/text_line.h"
+#include "interp/modules/text_output.h"
 
 namespace interp {
 
@@ -26,6 +31,8 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::show_path: return cmd_show_path;
     case CommandId::launch: return launch_program;
     case CommandId::shell: return cmd_shell;
+    case CommandId::text: return cmd_text;
+    case CommandId::colours: return cmd_colours;
     default: return nullptr;
   }
 }
@@ -41,6 +48,12 @@ EngineTables tables_for(ModuleSet modules) {
   if (modules.has(Module::environment)) t.links.find_env_var = find_env_var;
   if (modules.has(Module::environment_copy)) t.links.start_of_run = make_private_environment;
   if (modules.has(Module::launcher)) t.links.path_buffer = layout::kPathBuffer;
+  if (modules.has(Module::keys_and_text_output)) {
+    t.links.put_text = put_text;
+    t.links.refresh = put_text;
+  }
+  if (modules.has(Module::box_merging)) t.links.box_arm_bits = kBoxArmBits.data();
+  if (modules.has(Module::string_expressions)) t.links.eval_string_expression = eval_string_expression;
   return t;
 }
 
