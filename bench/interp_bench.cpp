@@ -70,4 +70,21 @@ void BM_FieldExpression(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldExpression);
 
+// Text lines in a goto loop: a centred line with a string function, a plain
+// line at a column after the last one, and the goto back.
+void BM_TextLineLoop(benchmark::State& state) {
+  LoopEngine l(":top\nNA5,,{UPPER}|Hello| world\nNA,+0,the second line of the text\nBAtop\n");
+  l.engine->state().set_word(interp::layout::kOutputSegment, 0xB800);
+  for (int i = 0; i < 4; ++i) interp::run_line(*l.engine);  // one round before the timing
+  if (l.machine.memory().read8(0xB800, uint16_t((5 * 80 + 34) * 2)) != 'H') state.SkipWithError("no text on row 5");
+  for (auto _ : state) {
+    if (!interp::run_line(*l.engine)) {
+      state.SkipWithError("the loop left the script");
+      break;
+    }
+  }
+  state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TextLineLoop);
+
 }  // namespace

@@ -180,5 +180,12 @@ TEST(PutText, TypewriterClicksOncePerCharacterAndWaitsATick) {
   EXPECT_EQ(m.port_in(platform::kSystemControlPort) & platform::kSpeakerDataBit, 0);
 }
 
+TEST(PrintMessageLine, AMessageThenALineEnd) {
+  TextFixture f;
+  interp::print_message_line(*f.engine, L::kMsgStackOverflow);
+  EXPECT_EQ(f.text(0, 0, 32), "STACK overflow - task abandoned ");
+  EXPECT_EQ(f.t.machine->video().cursor(0), (platform::CursorPosition{1, 0}));
+}
+
 }  // namespace
 }  // namespace interp_test
