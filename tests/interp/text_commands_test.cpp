@@ -47,6 +47,23 @@ TEST(TextLine, RowsColumnsAndTheirDefaults) {
   EXPECT_EQ(f.text(1, 0, 1), " ");  // row 26 wraps nowhere
 }
 
+TEST(TextLine, NothingPastTheLinesEndIsRead) {
+  for (const char* stale : {"A5,5,zz", "C"}) {
+    SCOPED_TRACE(stale);
+    TextFixture f;
+    f.state().set_variable_low('B', 4);
+    f.set_line(script_bytes(std::string("N") + stale));
+    f.state().set_byte(f.state().line_work_buffer() + 1, 0);  // the line is "N"; the rest is stale
+    f.state().set_byte(interp::layout::kCommandLetter, 'N');
+    f.state().set_argument_pointer(uint16_t(f.state().line_work_buffer() + 1));
+    f.engine->commands()[size_t('N' - '0')](*f.engine);
+    EXPECT_EQ(f.read_offset(), 1);
+    EXPECT_EQ(f.var('B'), 5);
+    EXPECT_EQ(f.var('C'), 40);
+    EXPECT_EQ(f.text(5, 0, 80), std::string(80, ' '));
+  }
+}
+
 TEST(TextLine, VariantsAndStringExpressions) {
   TextFixture f;
   f.state().set_variable_low('I', 0x1E);
