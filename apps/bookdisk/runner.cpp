@@ -8,6 +8,7 @@
 #include "host/scripted_host.h"
 #include "host/screen_dump.h"
 #include "interp/menu_program.h"
+#include "platform/dos/command_shell.h"
 #include "viewer/book_program.h"
 
 namespace bookdisk {
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 void register_program_kinds(platform::Dos& dos) {
   dos.register_program_kind(viewer::book_program_kind());
   dos.register_program_kind(interp::menu_program_kind());
+  dos.register_program_kind(platform::command_shell_kind());
 }
 
 platform::MachineConfig machine_config(const Options& o) {

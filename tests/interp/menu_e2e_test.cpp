@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos/command_shell.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
@@ -78,6 +79,34 @@ TEST(MenuEndToEnd, ABrokenImageIsRefused) {
   sh.dir.write("CUT.COM", image.substr(0, 0x300));
   EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - CUT.COM"), 126);
   EXPECT_NE(sh.file("errors.txt").find("truncated"), std::string::npos) << sh.file("errors.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuEndToEnd, ABookStartedThroughABatchFileAndAHostCommand) {
+  Shell sh;
+  std::vector<uint8_t> shell = platform::command_shell_file();
+  sh.dir.write("COMMAND.COM", shell);
+  std::ifstream book(SAMPLE_BOOK, std::ios::binary);
+  ASSERT_TRUE(book) << SAMPLE_BOOK;
+  std::ostringstream image;
+  image << book.rdbuf();
+  sh.dir.write("GARDEN.COM", image.str());
+  sh.dir.write("GO.BAT", "@echo off\r\nGARDEN %1\r\n");
+  sh.dir.write("menu.src", "Zecho from the host\n1AGO 0\n@back\n1AGARDEN 0 >BOOK.TXT\n@again\n");
+  ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser1 -o MENU.COM"), 0) << sh.file("errors.txt");
+  // Without keys the run stops in the book's chapter index.
+  sh.dir.write("keys.txt", "");
+  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - MENU.COM"), 0) << sh.file("errors.txt");
+  EXPECT_NE(sh.file("out.txt").find("Choosing a Spot"), std::string::npos) << sh.file("out.txt");
+  // Esc leaves the book each time; the book restores the screen it found.
+  sh.dir.write("keys.txt", "Esc wait:1 Esc");
+  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - MENU.COM"), 0) << sh.file("errors.txt");
+  EXPECT_EQ(sh.row(0), "from the host");
+  EXPECT_EQ(sh.row(1), "back");
+  EXPECT_EQ(sh.row(2), "again");
 }
 
 }  // namespace

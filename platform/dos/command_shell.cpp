@@ -1,0 +1,389 @@
+#include "platform/dos/command_shell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos/environment.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace {
+
+// The shell's own segment: its image (the short signature text) at 100h,
+// then the areas it builds its DOS calls in. It keeps kKeep bytes of the
+// block DOS gave it, so that the programs it starts get the rest.
+constexpr uint16_t kPathArea = 0x200;    // program path or file name, NUL-ended
+constexpr uint16_t kTailArea = 0x290;    // length byte, tail, CR
+constexpr uint16_t kParameterBlock = 0x320;
+constexpr uint16_t kOutputArea = 0x400;  // host output on its way to handle 1
+constexpr uint16_t kOutputRoom = 0x200;
+constexpr uint16_t kKeep = 0x600;
+constexpr size_t kMaxPath = kTailArea - kPathArea - 1;
+constexpr int kMaxBatchDepth = 8;
+constexpr size_t kMaxBatchFile = 0x10000;
+
+constexpr char kBadCommand[] = "Bad command or file name\r\n";
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+bool ends_word(char c) {
+  return uint8_t(c) <= 0x20 || c == '/' || c == ',' || c == ';' || c == '=' || c == '<' || c == '>' ||
+         c == '|';
+}
+
+class Shell {
+ public:
+  Shell(Machine& m, uint16_t psp) : m_(m), psp_(psp) {}
+
+  uint8_t run_line(const std::string& line, int depth);
+
+ private:
+  struct Found {
+    std::string dos_path;
+    std::filesystem::path host;
+    bool batch = false;
+  };
+  std::optional<Found> find(const std::string& word);
+  uint8_t run_program(const std::string& path, const std::string& args);
+  uint8_t run_batch(const Found& file, const std::string& word, const std::string& args, int depth);
+  uint8_t run_host(const std::string& text);
+  void write_out(const char* data, size_t size);
+  void print(const std::string& text) { write_out(text.data(), text.size()); }
+  std::optional<uint16_t> open_redirection(const std::string& name, bool append);
+  void put_string(uint16_t offset, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) m_.memory().write8(psp_, uint16_t(offset + i), uint8_t(text[i]));
+    m_.memory().write8(psp_, uint16_t(offset + text.size()), 0);
+  }
+  std::optional<std::string> env(const std::string& name) {
+    Memory& mem = m_.memory();
+    return environment_value(environment_strings(mem, PspView(mem, psp_).environment()), name);
+  }
+  void dos(Registers& r) { m_.interrupt(0x21, r); }
+
+  Machine& m_;
+  uint16_t psp_;
+};
+
+uint8_t Shell::run_line(const std::string& line, int depth) {
+  std::string text = trim(line);
+  while (!text.empty() && text[0] == '@') text = trim(text.substr(1));
+  if (text.empty() || text[0] == ':') return 0;
+  size_t end = 0;
+  while (end < text.size() && !ends_word(text[end])) ++end;
+  std::string word = text.substr(0, end);
+  std::string rest = text.substr(end);
+  std::string verb = upper(word);
+  if (verb == "REM") return 0;
+  if (verb == "ECHO" && (upper(trim(rest)) == "OFF" || upper(trim(rest)) == "ON")) return 0;
+  std::optional<Found> f = word.empty() ? std::nullopt : find(word);
+  if (!f) return run_host(text);
+  // ">" or ">>" and a file name send the output of the program or of the
+  // whole batch file there; the host shell reads its own redirections.
+  std::optional<uint16_t> redirect;
+  std::optional<uint16_t> saved;
+  size_t gt = rest.find('>');
+  if (gt != std::string::npos) {
+    bool append = gt + 1 < rest.size() && rest[gt + 1] == '>';
+    std::string name = trim(rest.substr(gt + (append ? 2 : 1)));
+    name = name.substr(0, name.find_first_of(" \t"));
+    rest = rest.substr(0, gt);
+    redirect = open_redirection(name, append);
+    if (!redirect) {
+      print("File creation error\r\n");
+      return 1;
+    }
+    Registers r;
+    r.ax = 0x4500;
+    r.bx = 1;
+    dos(r);
+    if (!r.carry) {
+      saved = r.ax;
+      r = {};
+      r.ax = 0x4600;
+      r.bx = *redirect;
+      r.cx = 1;
+      dos(r);
+    }
+  }
+  uint8_t code = f->batch ? run_batch(*f, word, rest, depth) : run_program(f->dos_path, rest);
+  if (redirect) {
+    Registers r;
+    if (saved) {
+      r.ax = 0x4600;
+      r.bx = *saved;
+      r.cx = 1;
+      dos(r);
+      r = {};
+      r.ax = 0x3E00;
+      r.bx = *saved;
+      dos(r);
+    }
+    r = {};
+    r.ax = 0x3E00;
+    r.bx = *redirect;
+    dos(r);
+  }
+  return code;
+}
+
+std::optional<Shell::Found> Shell::find(const std::string& word) {
+  if (word.find_first_of("*?") != std::string::npos) return std::nullopt;
+  bool placed = word.find('\\') != std::string::npos || (word.size() > 1 && word[1] == ':');
+  std::string last = word.substr(word.find_last_of("\\:") == std::string::npos ? 0 : word.find_last_of("\\:") + 1);
+  std::vector<std::string> names;
+  if (last.find('.') != std::string::npos) {
+    names.push_back(word);
+  } else {
+    for (const char* ext : {".COM", ".EXE", ".BAT"}) names.push_back(word + ext);
+  }
+  std::vector<std::string> dirs{""};
+  if (!placed) {
+    std::string path = env("PATH").value_or("");
+    size_t start = 0;
+    while (start < path.size()) {
+      size_t stop = path.find(';', start);
+      if (stop == std::string::npos) stop = path.size();
+      std::string dir = path.substr(start, stop - start);
+      if (dir.empty() || dir.back() != '\\') dir.push_back('\\');
+      dirs.push_back(dir);
+      start = stop + 1;
+    }
+  }
+  for (const std::string& dir : dirs) {
+    for (const std::string& name : names) {
+      auto resolved = m_.dos().drives().resolve(dir + name);
+      std::error_code ec;
+      if (!resolved || !resolved->exists || std::filesystem::is_directory(resolved->host, ec)) continue;
+      std::string p = resolved->dos_path;
+      return Found{p, resolved->host, p.size() >= 4 && p.compare(p.size() - 4, 4, ".BAT") == 0};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<uint16_t> Shell::open_redirection(const std::string& name, bool append) {
+  if (name.empty() || name.size() > kMaxPath) return std::nullopt;
+  put_string(kPathArea, name);
+  Registers r;
+  if (append) {
+    r.ax = 0x3D01;
+    r.ds = psp_;
+    r.dx = kPathArea;
+    dos(r);
+    if (!r.carry) {
+      uint16_t handle = r.ax;
+      r = {};
+      r.ax = 0x4202;
+      r.bx = handle;
+      dos(r);
+      return handle;
+    }
+  }
+  r = {};
+  r.ax = 0x3C00;
+  r.ds = psp_;
+  r.dx = kPathArea;
+  dos(r);
+  if (r.carry) return std::nullopt;
+  return r.ax;
+}
+
+uint8_t Shell::run_program(const std::string& path, const std::string& args) {
+  Memory& mem = m_.memory();
+  if (path.size() > kMaxPath || args.size() > size_t(Psp::kMaxTail)) {
+    print(kBadCommand);
+    return 1;
+  }
+  put_string(kPathArea, path);
+  mem.write8(psp_, kTailArea, uint8_t(args.size()));
+  for (size_t i = 0; i < args.size(); ++i) mem.write8(psp_, uint16_t(kTailArea + 1 + i), uint8_t(args[i]));
+  mem.write8(psp_, uint16_t(kTailArea + 1 + args.size()), 0x0D);
+  Registers r;
+  r.ax = 0x2901;
+  r.ds = psp_;
+  r.si = kTailArea + 1;
+  r.es = psp_;
+  r.di = Psp::kFcb1;
+  dos(r);
+  uint16_t next = r.si;
+  r = {};
+  r.ax = 0x2901;
+  r.ds = psp_;
+  r.si = next;
+  r.es = psp_;
+  r.di = Psp::kFcb2;
+  dos(r);
+  uint32_t block = linear(psp_, kParameterBlock);
+  mem.write16(block, 0);  // the shell's own environment
+  mem.write_far(block + 2, {psp_, kTailArea});
+  mem.write_far(block + 6, {psp_, Psp::kFcb1});
+  mem.write_far(block + 10, {psp_, Psp::kFcb2});
+
+  r = {};
+  r.ax = 0x4B00;
+  r.ds = psp_;
+  r.dx = kPathArea;
+  r.es = psp_;
+  r.bx = kParameterBlock;
+  dos(r);
+  bool ok = !r.carry;
+  if (!ok) {
+    print(kBadCommand);
+    return 1;
+  }
+  r = {};
+  r.ax = 0x4D00;
+  dos(r);
+  return r.al();
+}
+
+uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::string& args, int depth) {
+  if (depth >= kMaxBatchDepth) {
+    print("Batch files nested too deeply\r\n");
+    return 1;
+  }
+  std::ifstream in(file.host, std::ios::binary);
+  std::string content;
+  if (in) {
+    std::istreambuf_iterator<char> it(in), end;
+    for (; it != end && content.size() < kMaxBatchFile; ++it) content.push_back(*it);
+  }
+  content = content.substr(0, content.find('\x1A'));
+  std::vector<std::string> params{word};
+  size_t p = 0;
+  while (true) {
+    p = args.find_first_not_of(" \t,;=", p);
+    if (p == std::string::npos) break;
+    size_t q = args.find_first_of(" \t,;=", p);
+    params.push_back(args.substr(p, q == std::string::npos ? std::string::npos : q - p));
+    if (q == std::string::npos) break;
+    p = q;
+  }
+  uint8_t code = 0;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t stop = content.find('\n', start);
+    if (stop == std::string::npos) stop = content.size();
+    std::string raw = content.substr(start, stop - start);
+    start = stop + 1;
+    std::string line;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      char c = raw[i];
+      if (c != '%' || i + 1 >= raw.size()) {
+        line.push_back(c);
+      } else if (raw[i + 1] == '%') {
+        line.push_back('%');
+        ++i;
+      } else if (raw[i + 1] >= '0' && raw[i + 1] <= '9') {
+        size_t n = size_t(raw[i + 1] - '0');
+        if (n < params.size()) line += params[n];
+        ++i;
+      } else {
+        size_t close = raw.find('%', i + 1);
+        if (close == std::string::npos) {
+          line.push_back(c);
+        } else {
+          line += env(upper(raw.substr(i + 1, close - i - 1))).value_or("");
+          i = close;
+        }
+      }
+    }
+    code = run_line(line, depth + 1);
+  }
+  return code;
+}
+
+void Shell::write_out(const char* data, size_t size) {
+  Memory& mem = m_.memory();
+  uint16_t n = 0;
+  auto flush = [&] {
+    if (n == 0) return;
+    Registers r;
+    r.ax = 0x4000;
+    r.bx = 1;
+    r.cx = n;
+    r.ds = psp_;
+    r.dx = kOutputArea;
+    dos(r);
+    n = 0;
+  };
+  // Host text ends its lines with LF alone; DOS text with CR LF.
+  for (size_t i = 0; i < size; ++i) {
+    if (n + 2 > kOutputRoom) flush();
+    if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) mem.write8(psp_, uint16_t(kOutputArea + n++), '\r');
+    mem.write8(psp_, uint16_t(kOutputArea + n++), uint8_t(data[i]));
+  }
+  flush();
+}
+
+uint8_t Shell::run_host(const std::string& text) {
+  Drives& drives = m_.dos().drives();
+  int drive = drives.current_drive();
+  std::string dir = std::string(1, char('A' + drive)) + ":\\" + drives.current_directory(drive);
+  auto resolved = drives.resolve(dir);
+  if (!resolved || !resolved->exists) {
+    print("Invalid drive\r\n");
+    return 1;
+  }
+  int status = run_host_command(text, resolved->host.string(),
+                                [this](const char* data, size_t size) { write_out(data, size); });
+  if (status < 0) {
+    print(kBadCommand);
+    return 1;
+  }
+  return uint8_t(status);
+}
+
+}  // namespace
+
+std::vector<uint8_t> command_shell_file() {
+  std::string text = std::string(kCommandShellSignature) +
+                     "\r\nThe command shell of the virtual DOS: COMSPEC /C runs one command.\r\n\x1A";
+  return {text.begin(), text.end()};
+}
+
+ProgramKind command_shell_kind() {
+  ProgramKind kind;
+  kind.name = "command shell";
+  kind.check = [](std::span<const uint8_t> file) {
+    ProgramCheck c;
+    std::string_view sig = kCommandShellSignature;
+    if (file.size() >= sig.size() && std::equal(sig.begin(), sig.end(), file.begin())) {
+      c.result = Recognition::accepted;
+    }
+    return c;
+  };
+  kind.run = [](Machine& m, uint16_t psp) {
+    Registers r;
+    r.ax = 0x4A00;
+    r.es = psp;
+    r.bx = kKeep / 16;
+    m.interrupt(0x21, r);
+    std::string tail = PspView(m.memory(), psp).tail();
+    size_t at = tail.find_first_not_of(" \t");
+    uint8_t code = 0;
+    if (at != std::string::npos && tail.size() >= at + 2 && tail[at] == '/' &&
+        (tail[at + 1] == 'C' || tail[at + 1] == 'c')) {
+      code = Shell(m, psp).run_line(tail.substr(at + 2), 0);
+    }
+    r = {};
+    r.ax = uint16_t(0x4C00 | code);
+    m.interrupt(0x21, r);
+  };
+  return kind;
+}
+
+}  // namespace platform

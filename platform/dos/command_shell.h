@@ -1,0 +1,42 @@
+#pragma once
+// The command shell of the virtual DOS: the program a COMSPEC names. Its
+// file is a short text with a signature (command_shell_file) that the disks
+// carry as COMMAND.COM; the loader knows it by command_shell_kind.
+//
+// The shell runs one command, given as "/C text" in its command tail, and
+// ends with that command's exit code through DOS function 4Ch:
+// - a first word that names a program file on the drives (tried with .COM,
+//   .EXE and .BAT and as written, in the current directory or where the
+//   word points, then along the shell's PATH) runs through DOS exec, with
+//   ">" and ">>" redirecting its standard output;
+// - a batch file (.BAT) is read and each of its lines run as a command of
+//   its own, %0 to %9 standing for the batch file's words; "@", empty
+//   lines, ":labels", REM and ECHO OFF/ON lines do nothing;
+// - any other command is handed to the host's /bin/sh -c, run in the host
+//   directory of the current DOS drive and directory, with no input, and
+//   what it prints (errors included) written to DOS handle 1, which is the
+//   screen or the file a parent redirected it to.
+// A tail without "/C" gives no interactive shell: it ends at once.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace platform {
+
+inline constexpr char kCommandShellSignature[] = "BOOKDISK COMMAND SHELL";
+
+std::vector<uint8_t> command_shell_file();
+ProgramKind command_shell_kind();
+
+// Runs `command` with /bin/sh -c in the host directory `directory`, its
+// input empty; every byte it writes to its output or error output goes to
+// `out`. Returns its exit status (128 + the signal for one that was
+// killed), or -1 when it could not be started.
+int run_host_command(const std::string& command, const std::string& directory,
+                     const std::function<void(const char* data, size_t size)>& out);
+
+}  // namespace platform
