@@ -53,9 +53,11 @@ tmux_key() {
 # What a scripted run shows after the given keys.
 dump_after() { printf '%s\n' "$*" | "$runner" --keys - --screen - "$image" | normalize; }
 
+# Patient waits: a loaded machine (a sanitizer build next to other tests)
+# may take seconds to answer a key; a passing check returns at once.
 wait_for_screen() {  # expected-text what
   local want=$1 what=$2 i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 600); do
     [ "$(pane)" = "$want" ] && return 0
     sleep 0.05
   done
@@ -65,7 +67,7 @@ wait_for_screen() {  # expected-text what
 
 wait_for_line() {  # pattern what
   local i
-  for i in $(seq 1 200); do
+  for i in $(seq 1 600); do
     pane | grep -q -- "$1" && return 0
     sleep 0.05
   done
@@ -100,11 +102,18 @@ for i in "${!keys[@]}"; do
   wait_for_screen "$(dump_after "${typed[*]}")" "after ${typed[*]}"
 done
 wait_for_line '^status=0$' "end of the program"
-sleep 0.2
+# The shell's prompt comes back once the modes are saved again.
+wait_for_last_line() {  # text what
+  local i
+  for i in $(seq 1 600); do
+    [ "$(pane | tail -1)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$2"
+}
+wait_for_last_line '$' "no prompt after the program, or stray input reached the shell"
 pane | head -1 | grep -q "stty -g > $work/before" || fail "the shell's screen is not back"
 cmp -s "$work/before" "$work/after" || fail "the terminal modes were not restored"
-# Nothing typed or reported during the run reached the shell.
-[ "$(pane | tail -1)" = '$' ] || fail "stray input after the program"
 
 # --- Scene 2: SIGTERM from outside gives the terminal back.
 start_pane
