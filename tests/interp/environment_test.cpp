@@ -37,6 +37,8 @@ const SetCase kSetCases[] = {
     {"blanks inside a value are kept", "YA=  b  c\n", {"A=  b  c"}},
     {"an empty name: one entry that a later such line replaces", "Y=one\nY=two\n", {"=two"}},
     {"removing an absent variable changes nothing", "YNONE\n", {}},
+    {"the value is a string expression", "YA={UPPER}|books| \"x\"\n", {"A=BOOKS x"}},
+    {"a plain value stays as written", "YA=it's 'here'\n", {"A=it's 'here'"}},
     {"PATH replaced by Y", "YPATH=D:\\BIN\n", {"COMSPEC=C:\\COMMAND.COM", "PATH=D:\\BIN"}, {}, true},
     {"entries with lower-case names are never found", "Ypath=X\n",
      {"COMSPEC=C:\\COMMAND.COM", "path=old", "PATH=X"}, {"path=old"}, true},

@@ -164,6 +164,35 @@ TEST(Launch, FcbsParsedFromTheArguments) {
   EXPECT_EQ(log[2].fcb2, "B          ");
 }
 
+TEST(Launch, TheShellsFcbsComeFromItsText) {
+  // "Z" fills them from its command line, a batch file from its arguments:
+  // the words the shell would see first.
+  std::vector<Started> log;
+  RunSetup setup;
+  setup.files = {{"SHELL.COM", kid(0)}, {"GO.BAT", kid(0)}};
+  setup.environment = {"COMSPEC=C:\\SHELL.COM"};
+  setup.kinds = kid_kind(log);
+  run_source("ZA.TXT B\n1AGO X.DAT\n", setup);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].fcb1, "A       TXT");
+  EXPECT_EQ(log[0].fcb2, "B          ");
+  EXPECT_EQ(log[1].tail, "/C GO X.DAT");
+  EXPECT_EQ(log[1].fcb1, "X       DAT");
+}
+
+TEST(Launch, AnEmptyPathElementSearchesTheRootOfTheCurrentDrive) {
+  std::vector<Started> log;
+  RunSetup setup;
+  setup.files = {{"KID.COM", kid(0)}, {"SUB/README", {'x'}}};
+  setup.environment = {"PATH=C:\\NONE;;C:\\SUB"};
+  setup.kinds = kid_kind(log);
+  setup.before = [](platform::Machine& m) { ASSERT_TRUE(m.dos().drives().change_directory("C:\\SUB")); };
+  ScriptRun run = run_source("@%?B%\n1AKID\n", setup);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].path, "C:\\KID.COM");
+  EXPECT_EQ(text_rows(run)[0], "SUB");
+}
+
 TEST(Launch, TheChildGetsTheWorkingEnvironment) {
   std::vector<Started> log;
   RunSetup setup;

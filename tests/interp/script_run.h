@@ -34,6 +34,8 @@ struct RunSetup {
   // that run them.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
   std::function<void(platform::Dos&)> kinds;
+  // Called with the machine before the program starts.
+  std::function<void(platform::Machine&)> before;
   // Called with the drive's host directory once the run has ended.
   std::function<void(const std::filesystem::path&)> after;
 };
@@ -96,6 +98,7 @@ inline ScriptRun run_image(const std::vector<uint8_t>& image, const RunSetup& se
   platform::Machine& m = *t.machine;
   m.dos().register_program_kind(interp::menu_program_kind());
   if (setup.kinds) setup.kinds(m.dos());
+  if (setup.before) setup.before(m);
 
   // Downstream of the engine's own hook: sees its terminate call with the
   // engine's memory still allocated.
