@@ -142,6 +142,8 @@ uint16_t print_string_line(Engine& e, uint16_t segment, uint16_t offset) {
 
 void cmd_set(Engine& e) {
   WorkingEnvironment env(e);
+  // Without a copy (a build without the environment-copy module) there is
+  // nothing "Y" may change: the block DOS gave the engine stays as it was.
   if (env.segment() == 0 || env.size() < 2) return;
   EngineState& s = e.state();
   platform::Memory& mem = e.memory();

@@ -21,6 +21,8 @@ platform::Memory& mem(Engine& e) { return e.memory(); }
 uint8_t at(Engine& e, uint16_t off) { return e.memory().read8(e.segment(), off); }
 void put(Engine& e, uint16_t off, uint8_t v) { e.memory().write8(e.segment(), off, v); }
 
+bool ends_name(uint8_t c) { return c <= 0x20 || c == '=' || c == ',' || c == '/'; }
+
 void bad_command(Engine& e) { e.print_message(L::kMsgBadCommand); }
 
 bool find_first_file(Engine& e) {
@@ -202,7 +204,7 @@ FoundKind find_program(Engine& e, uint16_t target) {
     if (write > kLastNameByte) return FoundKind::none;  // a name no PathBuffer can hold
     uint8_t c = at(e, read);
     put(e, write, c);
-    if (c <= 0x20 || c == '=' || c == ',' || c == '/') break;
+    if (ends_name(c)) break;
     if (c == '*' || c == '?') return FoundKind::none;
     ++read;
     ++write;
@@ -241,8 +243,9 @@ void launch_program(Engine& e) {
 
   FoundKind kind = find_program(e, L::kPathBuffer);
   if (kind == FoundKind::none) {
-    bool placed = at(e, uint16_t(name + 1)) == ':';
-    for (uint16_t p = name; at(e, p) > 0x20 && !placed; ++p) placed = at(e, p) == '\\';
+    // A name with a directory or a drive is looked for only where it points.
+    bool placed = at(e, name) != 0 && at(e, uint16_t(name + 1)) == ':';
+    for (uint16_t p = name; !ends_name(at(e, p)) && !placed; ++p) placed = at(e, p) == '\\';
     auto find = e.links().find_env_var;
     std::optional<uint16_t> path = (placed || !find) ? std::nullopt : find(e, "PATH=");
     if (path) {

@@ -106,6 +106,8 @@ const LaunchCase kLaunchCases[] = {
     {"a PATH ending in ;", "1AKID\n", {{"B/KID.COM", 0}}, {"PATH=C:\\B;"}, {"C:\\B\\KID.COM"}, {"kid"}},
     {"a name with a directory is not searched along PATH", "1AA\\KID\n1AB\\KID\n", {{"B/KID.COM", 0}},
      {"PATH=C:\\B"}, {"C:\\B\\KID.COM"}, {"Bad command", "kid"}},
+    {"a \\ after the end of the name is an argument", "1AKID/A\\B\n", {{"B/KID.COM", 0}}, {"PATH=C:\\B"},
+     {"C:\\B\\KID.COM"}, {"kid/A\\B"}},
     {"a name with a drive is not searched along PATH", "1AD:KID\n", {{"B/KID.COM", 0}}, {"PATH=C:\\B"}, {},
      {"Bad command"}},
     {"a missing program leaves A as it was", "1AKID\n1ANONE\n@%?@%\n", {{"KID.COM", 7}}, {},
@@ -312,6 +314,28 @@ TEST(Launch, ABookProgramWithZeroOpensItsIndexAndReturnsToTheScript) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back().substr(0, 5), "back ");
   EXPECT_EQ(rows.back(), "back " + std::to_string(back.var('A') & 0xFF));
+}
+
+}  // namespace
+}  // namespace interp_test
+
+namespace interp_test {
+namespace {
+
+TEST(Launch, ABuildWithoutTheEnvironmentModules) {
+  // The launcher alone: no PATH or COMSPEC lookup, and the child gets a
+  // copy of the engine's own environment.
+  std::vector<Started> log;
+  RunSetup setup;
+  setup.modules = interp::ModuleSet{interp::Module::core, interp::Module::line_preparation,
+                                    interp::Module::launcher};
+  setup.files = {{"KID.COM", kid(0)}, {"B/OTHER.COM", kid(0)}, {"GO.BAT", kid(0)}};
+  setup.environment = {"PATH=C:\\B", "X=1"};
+  setup.kinds = kid_kind(log);
+  ScriptRun run = run_source("1AKID\n1AOTHER\n1AGO\n", setup);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].env, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\B", "X=1"}));
+  EXPECT_EQ(text_rows(run), (std::vector<std::string>{"kid", "Bad command", "Bad command"}));
 }
 
 }  // namespace
