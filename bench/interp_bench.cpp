@@ -6,6 +6,7 @@
 #include "interp/core/fields.h"
 #include "interp/core/run_loop.h"
 #include "interp/core/script_image.h"
+#include "interp/modules/environment.h"
 #include "interp/modules/registry.h"
 #include "platform/machine.h"
 #include "tools/scriptc/script_compiler.h"
@@ -86,5 +87,26 @@ void BM_TextLineLoop(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TextLineLoop);
+
+// "Y" replacing a variable in a goto loop, with %NAME% reading it back: the
+// replaced entry moves behind the others each time.
+void BM_SetVariableLoop(benchmark::State& state) {
+  LoopEngine l(":top\nYCOUNT=%{VAR}A%\n0%COUNT%\nBAtop\n");
+  constexpr uint16_t kOwnEnv = 0x6000;
+  const char entries[] = "COMSPEC=C:\\COMMAND.COM\0PATH=C:\\;C:\\BOOKS\0PROMPT=$P$G\0\0";
+  for (size_t i = 0; i < sizeof entries; ++i) l.machine.memory().write8(kOwnEnv, uint16_t(i), uint8_t(entries[i]));
+  l.engine->state().set_word(platform::Psp::kEnvironment, kOwnEnv);
+  interp::make_private_environment(*l.engine);
+  for (int i = 0; i < 4; ++i) interp::run_line(*l.engine);  // one round before the timing
+  if (!interp::find_env_var(*l.engine, "COUNT=")) state.SkipWithError("COUNT was not set");
+  for (auto _ : state) {
+    if (!interp::run_line(*l.engine)) {
+      state.SkipWithError("the loop left the script");
+      break;
+    }
+  }
+  state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SetVariableLoop);
 
 }  // namespace

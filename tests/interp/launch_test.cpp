@@ -101,6 +101,8 @@ const LaunchCase kLaunchCases[] = {
      {"C:\\KID.123"}, {"kid"}},
     {"along PATH, in order", "1AKID\n", {{"A/KID.EXE", 0}, {"B/KID.COM", 0}}, {"PATH=C:\\NONE;C:\\A\\;C:\\B"},
      {"C:\\A\\KID.EXE"}, {"kid"}},
+    {"each PATH directory with all four forms before the next", "1AKID\n", {{"A/KID", 0}, {"B/KID.COM", 0}},
+     {"PATH=C:\\A;C:\\B"}, {"C:\\A\\KID"}, {"kid"}},
     {"the current directory before PATH", "1AKID\n", {{"KID.EXE", 0}, {"A/KID.COM", 0}}, {"PATH=C:\\A"},
      {"C:\\KID.EXE"}, {"kid"}},
     {"a PATH ending in ;", "1AKID\n", {{"B/KID.COM", 0}}, {"PATH=C:\\B;"}, {"C:\\B\\KID.COM"}, {"kid"}},
