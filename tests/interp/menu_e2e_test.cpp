@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos/command_shell.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
@@ -87,8 +86,12 @@ namespace {
 
 TEST(MenuEndToEnd, ABookStartedThroughABatchFileAndAHostCommand) {
   Shell sh;
-  std::vector<uint8_t> shell = platform::command_shell_file();
-  sh.dir.write("COMMAND.COM", shell);
+  // The COMMAND.COM of the build's payloads.
+  std::ifstream shell(COMMAND_SHELL, std::ios::binary);
+  ASSERT_TRUE(shell) << COMMAND_SHELL;
+  std::ostringstream shell_file;
+  shell_file << shell.rdbuf();
+  sh.dir.write("COMMAND.COM", shell_file.str());
   std::ifstream book(SAMPLE_BOOK, std::ios::binary);
   ASSERT_TRUE(book) << SAMPLE_BOOK;
   std::ostringstream image;
