@@ -149,8 +149,7 @@ void cmd_set(Engine& e) {
   platform::Memory& mem = e.memory();
   uint16_t text = s.argument_pointer();
   std::string line = mem.read_string(platform::linear(e.segment(), text), L::kLineWorkSize);
-  // A line of blanks lists as an empty one does: it names no variable.
-  if (line.find_first_not_of(' ') == std::string::npos) {
+  if (line.empty()) {
     uint16_t p = 0;
     while (p + 2 < env.size() && env.at(p) != 0) p = print_string_line(e, env.segment(), p);
     return;
