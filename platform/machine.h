@@ -74,6 +74,9 @@ class Machine {
   uint8_t port_in(uint16_t port);
   void port_out(uint16_t port, uint8_t value);
 
+  // Machine time, the scale of idle-hint deadlines.
+  Micros now() { return host_.now(); }
+
   // The DOS idle call (interrupt 28h), with a hint of how long to sleep.
   // Without a hint the call sleeps at most one timer tick.
   void idle(IdleHint hint);

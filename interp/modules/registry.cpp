@@ -9,6 +9,9 @@
 #include "interp/modules/control_flow.h"
 #include "interp/modules/environment.h"
 #include "interp/modules/launcher.h"
+#include "interp/modules/cursor.h"
+#include "interp/modules/key_input.h"
+#include "interp/modules/key_wait.h"
 #include "interp/modules/percent_forms.h"
 #include "interp/modules/string_expressions.h"
 #include "interp/modules/text_line.h"
@@ -33,6 +36,8 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::shell: return cmd_shell;
     case CommandId::text: return cmd_text;
     case CommandId::colours: return cmd_colours;
+    case CommandId::wait_key: return cmd_wait_key;
+    case CommandId::cursor: return cmd_cursor;
     default: return nullptr;
   }
 }
@@ -54,6 +59,7 @@ EngineTables tables_for(ModuleSet modules) {
   }
   if (modules.has(Module::box_merging)) t.links.box_arm_bits = kBoxArmBits.data();
   if (modules.has(Module::string_expressions)) t.links.eval_string_expression = eval_string_expression;
+  if (modules.has(Module::keys_and_text_output)) t.links.wait_key = wait_key;
   return t;
 }
 

@@ -1,0 +1,130 @@
+#include "interp/modules/key_input.h"
+
+#include "interp/core/clock.h"
+#include "interp/core/startup.h"
+
+namespace interp {
+
+namespace L = layout;
+using platform::KeyCode;
+using platform::Micros;
+using platform::Registers;
+
+namespace {
+
+// The pointer's home and the fixed vertical thresholds, in driver units.
+constexpr uint16_t kHomeX = 319;
+constexpr uint16_t kHomeY = 100;
+constexpr uint16_t kUpBelow = 80;
+constexpr uint16_t kDownFrom = 116;
+// While a mouse is present it has to be polled: the idle call then sleeps
+// one timer tick at most.
+constexpr Micros kMousePollMicros = 54925;
+constexpr Micros kMicrosPerCenti = 10000;
+
+void set_pointer(Engine& e, uint16_t x, uint16_t y) {
+  Registers r;
+  r.ax = 0x0004;
+  r.cx = x;
+  r.dx = y;
+  e.interrupt(0x33, r);
+}
+
+// Hundredths since midnight of the day the wait began: a reading whose
+// minute is smaller than the start's lies past midnight (a wait lasts at most
+// 255 seconds, so it crosses midnight once at most).
+uint32_t centis_since_midnight(DayTime t, uint16_t start_minute) {
+  uint32_t minute = t.minute;
+  if (minute < start_minute) minute += kMinutesPerDay;
+  return minute * kCentisPerMinute + t.centis;
+}
+
+}  // namespace
+
+std::optional<KeyCode> keys_from_mouse(Engine& e) {
+  EngineState& s = e.state();
+  Registers r;
+  r.ax = 0x0003;
+  e.interrupt(0x33, r);
+  uint16_t x = r.cx, y = r.dx;
+  std::optional<KeyCode> key;
+  if (r.bx & 1) {
+    if (s.byte(L::kInputMouseState) != 0x80) {
+      s.set_byte(L::kInputMouseState, 0x80);
+      key = kKeyEnter;
+    }
+  } else {
+    s.set_byte(L::kInputMouseState, 0x81);
+  }
+  if (!key) {
+    if (x >= s.word(L::kMenuMouseRightLimit)) {
+      key = kKeyRight;
+      set_pointer(e, kHomeX, y);
+    } else if (x <= s.word(L::kMenuMouseLeftLimit)) {
+      key = kKeyLeft;
+      set_pointer(e, kHomeX, y);
+    } else if (y < kUpBelow) {
+      key = kKeyUp;
+      set_pointer(e, x, kHomeY);
+    } else if (y >= kDownFrom) {
+      key = kKeyDown;
+      set_pointer(e, x, kHomeY);
+    }
+  }
+  if (key) s.set_byte(L::kInputMouseEvents, uint8_t(s.byte(L::kInputMouseEvents) + 1));
+  return key;
+}
+
+std::optional<KeyCode> wait_key(Engine& e) {
+  EngineState& s = e.state();
+  platform::Machine& m = e.machine();
+  s.set_byte(L::kInputMouseEvents, 0);
+  uint8_t timeout = s.byte(L::kKeyTimeout);
+  DayTime start{};
+  uint32_t deadline = 0;  // hundredths since midnight of the start's day
+  uint32_t now_centis = 0;
+  if (timeout != 0) {
+    start = time_in_centiseconds(e);
+    now_centis = centis_since_midnight(start, start.minute);
+    deadline = now_centis + uint32_t(timeout) * 100;
+  }
+  while (true) {
+    bool mouse = s.byte(L::kInputMouseState) != 0;
+    // The idle call sleeps as long as nothing can happen: until a key when
+    // there is neither a deadline nor a mouse to poll, else until the
+    // deadline (converted from the DOS time to machine time) or the next
+    // mouse poll, whichever is first.
+    if (timeout == 0 && !mouse) {
+      m.idle(platform::IdleHint::until_input());
+    } else {
+      Micros now = m.now();
+      Micros until = mouse ? now + kMousePollMicros : now;
+      if (timeout != 0) {
+        Micros left = Micros(deadline > now_centis ? deadline - now_centis : 0) * kMicrosPerCenti;
+        until = mouse ? std::min(until, now + left) : now + left;
+      }
+      m.idle(platform::IdleHint::until(until));
+    }
+
+    Registers r;
+    r.ax = 0x0100;
+    e.interrupt(0x16, r);
+    if (!r.zero) {
+      r = {};
+      r.ax = 0x0000;
+      e.interrupt(0x16, r);
+      s.set_variable_low('G', r.ah());
+      if (r.ax == kKeyCtrlC) return confirm_terminate(e);
+      return r.ax;
+    }
+    if (mouse) {
+      if (auto key = keys_from_mouse(e)) return key;
+    }
+    if (timeout != 0) {
+      now_centis = centis_since_midnight(time_in_centiseconds(e), start.minute);
+      if (now_centis >= deadline) return std::nullopt;
+    }
+  }
+}
+
+}  // namespace interp

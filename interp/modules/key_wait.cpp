@@ -1,0 +1,59 @@
+#include "interp/modules/key_wait.h"
+
+#include "interp/core/fields.h"
+#include "interp/core/line_expansion.h"
+
+namespace interp {
+
+namespace L = layout;
+using platform::Registers;
+
+namespace {
+
+// The variant letter, or 0 when the line ends after "A"; the fields start
+// after it, and nothing beyond the line's NUL is read.
+uint8_t take_variant(Engine& e) {
+  EngineState& s = e.state();
+  uint16_t p = s.argument_pointer();
+  uint8_t v = s.byte(p);
+  if (v != 0) s.set_argument_pointer(uint16_t(p + 1));
+  return v;
+}
+
+void flush_keyboard(Engine& e) {
+  while (true) {
+    Registers r;
+    r.ax = 0x0100;
+    e.interrupt(0x16, r);
+    if (r.zero) return;
+    r = {};
+    r.ax = 0x0000;
+    e.interrupt(0x16, r);
+    e.state().set_variable_low('G', r.ah());
+  }
+}
+
+}  // namespace
+
+void cmd_wait_key(Engine& e) {
+  EngineState& s = e.state();
+  uint8_t variant = take_variant(e);
+  FieldValue f = parse_field(e, s.byte(L::kKeyTimeout), 0);
+  if (f.empty) {
+    s.set_byte(L::kKeyTimeout, 0);
+  } else if (uint8_t(f.value) == 0) {
+    flush_keyboard(e);
+    return;
+  } else {
+    s.set_byte(L::kKeyTimeout, uint8_t(f.value));
+  }
+  // A build without the keys module has no way to wait: the line then ends
+  // as a timeout does.
+  std::optional<platform::KeyCode> key;
+  if (e.links().wait_key) key = e.links().wait_key(e);
+  uint8_t result = 0;
+  if (key) result = variant == 'B' ? upper_char(uint8_t(*key)) : uint8_t(*key >> 8);
+  s.set_variable_low('A', result);
+}
+
+}  // namespace interp
