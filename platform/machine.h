@@ -29,6 +29,10 @@ struct MachineConfig {
   std::vector<std::pair<int, std::filesystem::path>> drives;  // drive (0 = A:), host dir
   int current_drive = 2;
   std::vector<std::string> environment;  // NAME=value, added to the defaults
+  // Whether the command shell may hand commands that name no program of the
+  // drives to the host's /bin/sh. Off: a program file's script cannot run
+  // host commands unless the person starting the machine allows it.
+  bool host_commands = false;
   // What is attached to the printer and serial ports: a host file, "|command"
   // or "offline" (see make_port_sink). A port not named has nothing attached.
   std::vector<std::pair<PortId, std::string>> ports;

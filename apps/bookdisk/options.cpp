@@ -12,6 +12,8 @@ const char* const kUsage =
     "  --memory KB          conventional memory size, default 640\n"
     "  --no-mouse           no mouse driver\n"
     "  --env NAME=VALUE     add a variable to the DOS environment\n"
+    "  --host-shell         let the command shell run commands that name no program\n"
+    "                       of the drives through the host's /bin/sh\n"
     "  --lpt1/--lpt2/--com1/--com2 TARGET   host file (appended), \"|command\" (reads the\n"
     "                       bytes; its output is discarded) or \"offline\"\n"
     "  --keys FILE|-        scripted run: keys from the key script\n"
@@ -60,6 +62,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
       o.mono = true;
     } else if (a == "--no-mouse") {
       o.mouse = false;
+    } else if (a == "--host-shell") {
+      o.host_shell = true;
     } else if (a == "--drive") {
       auto v = value(a);
       if (!v) return std::nullopt;

@@ -24,6 +24,7 @@ struct Options {
   int page = 0;
   int memory_kb = 640;
   bool mouse = true;
+  bool host_shell = false;
   std::vector<std::string> environment;
   std::vector<PortTarget> ports;
   std::optional<std::string> keys;    // file or "-"

@@ -27,6 +27,7 @@ platform::MachineConfig machine_config(const Options& o) {
   c.monochrome = o.mono;
   c.page = uint8_t(o.page);
   c.mouse = o.mouse;
+  c.host_commands = o.host_shell;
   c.environment = o.environment;
   bool c_mapped = false;
   for (const auto& d : o.drives) c_mapped |= d.first == 2;

@@ -88,6 +88,13 @@ uint8_t Shell::run_line(const std::string& line, int depth) {
   std::string verb = upper(word);
   if (verb == "REM") return 0;
   if (verb == "ECHO" && (upper(trim(rest)) == "OFF" || upper(trim(rest)) == "ON")) return 0;
+  if (verb == "ECHO" || verb == "ECHO.") {
+    // The text after the one separator, as DOS's ECHO prints it.
+    std::string said = verb == "ECHO." ? rest : rest.empty() ? "" : rest.substr(1);
+    if (verb == "ECHO" && trim(rest).empty()) said = "ECHO is on";
+    print(said + "\r\n");
+    return 0;
+  }
   std::optional<Found> f = word.empty() ? std::nullopt : find(word);
   if (!f) return run_host(text);
   // ">" or ">>" and a file name send the output of the program or of the
@@ -330,6 +337,12 @@ void Shell::write_out(const char* data, size_t size) {
 }
 
 uint8_t Shell::run_host(const std::string& text) {
+  // A script or batch file is data of a program file; it reaches the host's
+  // shell only when the person running the machine asked for that.
+  if (!m_.config().host_commands) {
+    print(kBadCommand);
+    return 1;
+  }
   Drives& drives = m_.dos().drives();
   int drive = drives.current_drive();
   std::string dir = std::string(1, char('A' + drive)) + ":\\" + drives.current_directory(drive);

@@ -12,10 +12,13 @@
 // - a batch file (.BAT) is read and each of its lines run as a command of
 //   its own, %0 to %9 standing for the batch file's words; "@", empty
 //   lines, ":labels", REM and ECHO OFF/ON lines do nothing;
-// - any other command is handed to the host's /bin/sh -c, run in the host
-//   directory of the current DOS drive and directory, with no input, and
-//   what it prints (errors included) written to DOS handle 1, which is the
-//   screen or the file a parent redirected it to.
+// - ECHO text prints the text;
+// - any other command is "Bad command or file name", unless the machine
+//   allows host commands (MachineConfig::host_commands, the runner's
+//   --host-shell): then it is handed to the host's /bin/sh -c, run in the
+//   host directory of the current DOS drive and directory, with no input,
+//   and what it prints (errors included) written to DOS handle 1, which is
+//   the screen or the file a parent redirected it to.
 // A tail without "/C" gives no interactive shell: it ends at once.
 
 #include <cstdint>

@@ -98,7 +98,7 @@ TEST(MenuEndToEnd, ABookStartedThroughABatchFileAndAHostCommand) {
   image << book.rdbuf();
   sh.dir.write("GARDEN.COM", image.str());
   sh.dir.write("GO.BAT", "@echo off\r\nGARDEN %1\r\n");
-  sh.dir.write("menu.src", "Zecho from the host\n1AGO 0\n@back\n1AGARDEN 0 >BOOK.TXT\n@again\n");
+  sh.dir.write("menu.src", "Zprintf 'from the host\\n'\n1AGO 0\n@back\n1AGARDEN 0 >BOOK.TXT\n@again\n");
   ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser1 -o MENU.COM"), 0) << sh.file("errors.txt");
   // Without keys the run stops in the book's chapter index.
   sh.dir.write("keys.txt", "");
@@ -106,7 +106,8 @@ TEST(MenuEndToEnd, ABookStartedThroughABatchFileAndAHostCommand) {
   EXPECT_NE(sh.file("out.txt").find("Choosing a Spot"), std::string::npos) << sh.file("out.txt");
   // Esc leaves the book each time; the book restores the screen it found.
   sh.dir.write("keys.txt", "Esc wait:1 Esc");
-  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - MENU.COM"), 0) << sh.file("errors.txt");
+  EXPECT_EQ(sh.run("'" + kBookdisk + "' --host-shell --keys keys.txt --screen - MENU.COM"), 0)
+      << sh.file("errors.txt");
   EXPECT_EQ(sh.row(0), "from the host");
   EXPECT_EQ(sh.row(1), "back");
   EXPECT_EQ(sh.row(2), "again");

@@ -71,11 +71,12 @@ struct ShellCase {
 };
 
 const ShellCase kShellCases[] = {
-    {"a host command", " /C echo hello", {"hello"}},
-    {"lower-case /c", " /c echo a; echo b", {"a", "b"}},
+    {"a host command", " /C printf hello", {"hello"}},
+    {"lower-case /c", " /c printf 'a\\nb\\n'", {"a", "b"}},
     {"the host command's exit status", " /C exit 3", {}, 3},
     {"in the drive's directory", " /C ls", {"COMMAND.COM", "MARKER.TXT"}, 0, {{"MARKER.TXT", "x"}}},
-    {"its errors show too", " /C echo oops >&2; exit 1", {"oops"}, 1},
+    {"its errors show too", " /C printf oops >&2; exit 1", {"oops"}, 1},
+    {"ECHO is the shell's own", " /C ECHO  two  blanks", {" two  blanks"}},
     {"no input: a reading command sees the end", " /C read x || echo none", {"none"}},
     {"a program of the drives runs through DOS", " /C KID 1 2", {"kid 1 2"}, 5, {{"KID.COM", "KID\x05"}}},
     {"found along the shell's PATH", " /C KID", {"kid"}, 0, {{"BIN/KID.EXE", std::string("KID\0", 4)}},
@@ -101,6 +102,7 @@ TEST(CommandShell, Cases) {
     MachineConfig config;
     config.drives = {{2, dir.path()}};
     config.environment = c.env;
+    config.host_commands = true;
     TestMachine t("", config);
     t.machine->dos().register_program_kind(command_shell_kind());
     t.machine->dos().register_program_kind(kid_kind());
@@ -128,6 +130,26 @@ TEST(CommandShell, RedirectionOfProgramsAndBatchFiles) {
   // into the file too, its line end made CR LF.
   EXPECT_EQ(read_file(dir.path() / "OUT.TXT"), "kid x \r\nkid one\r\ntwo\r\n");
   EXPECT_EQ(text_rows(*t.machine), (std::vector<std::string>{"File creation error"}));
+}
+
+TEST(CommandShell, HostCommandsNeedTheMachinesLeave) {
+  TempDir dir;
+  std::filesystem::path shell = dir.write("COMMAND.COM", command_shell_file());
+  dir.write("KID.COM", std::string("KID\0", 4));
+  dir.write("GO.BAT", "@echo off\r\nKID %1\r\necho done\r\ntouch MARK\r\n");
+  MachineConfig config;
+  config.drives = {{2, dir.path()}};
+  TestMachine t("", config);
+  t.machine->dos().register_program_kind(command_shell_kind());
+  t.machine->dos().register_program_kind(kid_kind());
+  Machine::RunResult host = t.machine->run_program(shell, " /C touch MARK");
+  ASSERT_TRUE(host.started);
+  EXPECT_EQ(host.exit_code, 1);
+  // Programs of the drives, batch files and ECHO still work.
+  ASSERT_TRUE(t.machine->run_program(shell, " /C GO a").started);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "MARK"));
+  EXPECT_EQ(text_rows(*t.machine), (std::vector<std::string>{"Bad command or file name", "kid a",
+                                                              "done", "Bad command or file name"}));
 }
 
 TEST(CommandShell, OnlyItsOwnFileIsAccepted) {
