@@ -14,6 +14,7 @@
 #include "interp/modules/key_wait.h"
 #include "interp/modules/percent_forms.h"
 #include "interp/modules/string_expressions.h"
+#include "interp/modules/text_file_window.h"
 #include "interp/modules/text_line.h"
 #include "interp/modules/text_output.h"
 
@@ -38,6 +39,7 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::colours: return cmd_colours;
     case CommandId::wait_key: return cmd_wait_key;
     case CommandId::cursor: return cmd_cursor;
+    case CommandId::text_file: return cmd_view_file;
     default: return nullptr;
   }
 }

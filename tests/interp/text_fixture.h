@@ -13,7 +13,7 @@ class TextFixture : public EngineFixture {
  public:
   static constexpr uint16_t kScreen = 0xB800;
 
-  explicit TextFixture(const char* program = "chooser1") : EngineFixture("", program) {
+  explicit TextFixture(const char* program = "chooser1", const std::string& keys = "") : EngineFixture(keys, program) {
     state().set_word(interp::layout::kDisplaySegment, kScreen);
     state().set_word(interp::layout::kOutputSegment, kScreen);
   }

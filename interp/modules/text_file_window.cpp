@@ -1,0 +1,305 @@
+#include "interp/modules/text_file_window.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "interp/core/fields.h"
+#include "interp/core/line_expansion.h"
+#include "interp/core/startup.h"
+#include "interp/modules/text_output.h"
+
+namespace interp {
+
+namespace {
+
+namespace L = layout;
+using platform::Registers;
+
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kQuickFlag = 0x01;   // "/Q": draw once, no key
+constexpr uint8_t kStatusFlag = 0x02;  // "/S": status line above the window
+
+constexpr uint16_t kSavedParagraphs = 2;
+constexpr uint16_t kFileParagraphs = 0x1000;
+constexpr uint16_t kLineParagraphs = 0x10;
+constexpr uint16_t kLineBufferSize = 256;
+constexpr uint16_t kRowBytes = 160;
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+enum : uint8_t {
+  kScanEsc = 0x01,
+  kScanEnter = 0x1C,
+  kScanHome = 0x47,
+  kScanUp = 0x48,
+  kScanPgUp = 0x49,
+  kScanLeft = 0x4B,
+  kScanRight = 0x4D,
+  kScanEnd = 0x4F,
+  kScanDown = 0x50,
+  kScanPgDn = 0x51,
+};
+
+// The working state of one "g" command.
+class TextWindow {
+ public:
+  explicit TextWindow(Engine& e) : e_(e), mem_(e.memory()), s_(e.state()) {
+    WindowRect w = current_window(s_);
+    // The window stack keeps the CurrentWindow on the screen; the drawing is
+    // held to the 80 by 25 TextScreen all the same, so no row or status cell
+    // can reach past its last column or row.
+    left_ = std::min<int>(w.left, kScreenColumns);
+    top_row_ = std::min<int>(w.top, kScreenRows);
+    width_ = std::min<int>(w.width, kScreenColumns - left_);
+    height_ = std::min<int>(w.height, kScreenRows - top_row_);
+    origin_ = uint16_t((top_row_ * kScreenColumns + left_) * 2);
+    out_seg_ = s_.word(L::kOutputSegment);
+    // The status cells stop at the end of the row above the window rather
+    // than running on into the window's own first row.
+    saved_count_ = top_row_ > 0 ? std::min<int>(kSavedStatusCells, kScreenColumns - left_) : 0;
+  }
+
+  void run();
+
+ private:
+  uint8_t file_byte(uint32_t pos) const { return pos < count_ ? mem_.read8(file_seg_, uint16_t(pos)) : 0; }
+  uint16_t status_origin() const { return uint16_t(origin_ - kRowBytes); }
+
+  bool open_file();
+  void read_file();
+  void save_cells();
+  void restore_cells();
+  void show_status();
+  void show_window();
+  uint32_t find_top() const;
+  uint32_t show_row(uint32_t pos, uint16_t offset);
+  bool key();
+  void line_up() { if (top_ > 0) --top_; }
+  void line_down() { if (top_ < last_top_) ++top_; }
+  void leave(bool drawn);
+
+  Engine& e_;
+  platform::Memory& mem_;
+  EngineState& s_;
+  int left_, top_row_, width_, height_, saved_count_;
+  uint16_t origin_, out_seg_;
+  uint8_t flags_ = 0;
+  uint16_t top_ = 0, shift_ = 0, count_ = 0, last_top_ = 0;
+  uint16_t saved_seg_ = 0, file_seg_ = 0, line_seg_ = 0;
+  uint16_t handle_ = 0;
+  uint16_t cursor_shape_ = 0;
+};
+
+void TextWindow::run() {
+  uint8_t variant = mem_.read8(s_.segment(), s_.argument_pointer());
+  if (variant == 'B') {
+    s_.set_argument_pointer(uint16_t(s_.argument_pointer() + 1));
+    top_ = parse_number(e_).value;
+    shift_ = parse_number(e_).value;
+  } else if (variant != 0) {
+    s_.set_argument_pointer(uint16_t(s_.argument_pointer() + 1));
+  }
+
+  saved_seg_ = alloc_or_abort(e_, kSavedParagraphs);
+  file_seg_ = alloc_or_abort(e_, kFileParagraphs);
+  line_seg_ = alloc_or_abort(e_, kLineParagraphs);
+  for (uint32_t i = 0; i < uint32_t(kFileParagraphs) * 16; ++i) mem_.write8(file_seg_, uint16_t(i), 0);
+  save_cells();
+
+  if (!open_file()) {
+    leave(false);
+    return;
+  }
+  read_file();
+
+  // The cursor goes back to the shape it had, so the command leaves the
+  // cursor as it found it, hidden or shown.
+  Registers r;
+  r.ax = 0x0300;
+  r.bx = Registers::make(s_.display_page(), 0);
+  e_.interrupt(0x10, r);
+  cursor_shape_ = r.cx;
+  hide_cursor(e_.machine());
+
+  for (;;) {
+    show_status();
+    show_window();
+    if (!key()) break;
+  }
+  leave(true);
+}
+
+// Options, then the name; false when there is no name or DOS cannot open it.
+bool TextWindow::open_file() {
+  const uint16_t seg = s_.segment();
+  for (uint16_t p = s_.argument_pointer(); mem_.read8(seg, p) != 0; ++p) {
+    if (mem_.read8(seg, p) != '/') continue;
+    uint8_t next = mem_.read8(seg, uint16_t(p + 1));
+    mem_.write8(seg, p, ' ');
+    if (next == 0) break;
+    if (upper_char(next) == 'Q') flags_ |= kQuickFlag;
+    if (upper_char(next) == 'S') flags_ |= kStatusFlag;
+    mem_.write8(seg, ++p, ' ');
+  }
+  uint16_t name = skip_blanks(e_, s_.argument_pointer());
+  if (mem_.read8(seg, name) < 0x20) return false;
+  uint16_t end = name;
+  while (mem_.read8(seg, end) > 0x20) ++end;
+  mem_.write8(seg, end, 0);
+
+  Registers r;
+  r.ax = 0x3D00;
+  r.ds = seg;
+  r.dx = name;
+  e_.dos(r);
+  if (r.carry) return false;
+  handle_ = r.ax;
+  return true;
+}
+
+void TextWindow::read_file() {
+  s_.set_word(L::kFileHandle, handle_);
+  Registers r;
+  r.ax = 0x3F00;
+  r.bx = handle_;
+  r.cx = kTextFileLimit;
+  r.ds = file_seg_;
+  r.dx = 0;
+  e_.dos(r);
+  // A read that fails after the open shows an empty window: the error code
+  // in AX is no byte count.
+  count_ = r.carry ? 0 : std::min<uint16_t>(r.ax, kTextFileLimit);
+  r = {};
+  r.ax = 0x3E00;
+  r.bx = handle_;
+  e_.dos(r);
+
+  // Up to 65536 lines (a file of CRs only): counted wider than 16 bits so
+  // that such a file still scrolls to its end.
+  uint32_t lines = 1;
+  for (uint32_t i = 0; i < count_; ++i) lines += mem_.read8(file_seg_, uint16_t(i)) == kCr;
+  uint32_t rows = uint32_t(std::max(height_, 1));
+  last_top_ = uint16_t(lines > rows ? lines - rows : 0);
+  top_ = std::min(top_, last_top_);
+}
+
+void TextWindow::save_cells() {
+  for (int i = 0; i < saved_count_; ++i)
+    mem_.write16(saved_seg_, uint16_t(2 * i), mem_.read16(out_seg_, uint16_t(status_origin() + 2 * i)));
+}
+
+void TextWindow::restore_cells() {
+  for (int i = 0; i < saved_count_; ++i)
+    mem_.write16(out_seg_, uint16_t(status_origin() + 2 * i), mem_.read16(saved_seg_, uint16_t(2 * i)));
+}
+
+void TextWindow::show_status() {
+  if (!(flags_ & kStatusFlag)) return;
+  restore_cells();
+  if (top_row_ == 0) return;
+  std::string text = " Line:" + std::to_string(uint32_t(top_) + 1) + " Col:" + std::to_string(uint32_t(shift_) + 1) + " ";
+  uint8_t colour = s_.variable_low(kTextColourVar);
+  int cells = std::min<int>(int(text.size()), kScreenColumns - left_);
+  for (int i = 0; i < cells; ++i) {
+    uint16_t at = uint16_t(status_origin() + 2 * i);
+    mem_.write8(out_seg_, at, uint8_t(text[size_t(i)]));
+    mem_.write8(out_seg_, uint16_t(at + 1), colour);
+  }
+}
+
+uint32_t TextWindow::find_top() const {
+  uint32_t pos = 0;
+  for (uint16_t n = 0; n < top_ && pos < count_; ++pos)
+    if (file_byte(pos) == kCr) ++n;
+  if (top_ > 0 && file_byte(pos) == kLf) ++pos;
+  return pos;
+}
+
+void TextWindow::show_window() {
+  uint32_t pos = find_top();
+  for (int r = 0; r < height_; ++r) pos = show_row(pos, uint16_t(origin_ + kRowBytes * r));
+}
+
+uint32_t TextWindow::show_row(uint32_t pos, uint16_t offset) {
+  for (uint16_t i = 0; i < kLineBufferSize; ++i) mem_.write8(line_seg_, i, ' ');
+  bool line_end = false;
+  if (pos < count_) {
+    for (uint16_t i = 0; i < shift_ && pos < count_; ++i) {
+      if (file_byte(pos++) == kCr) {
+        line_end = true;
+        break;
+      }
+    }
+    uint16_t n = 0;
+    if (!line_end) {
+      for (; n < kLineBufferSize && pos < count_; ++n) {
+        uint8_t c = file_byte(pos++);
+        if (c == kCr) break;
+        mem_.write8(line_seg_, n, c);
+      }
+    }
+    // The LF of a CR LF line end belongs to the line passed over by the
+    // shift as much as to one that was copied.
+    if (file_byte(pos) == kLf && (line_end || n == kLineBufferSize || file_byte(pos - 1) == kCr)) ++pos;
+  }
+  uint8_t colour = s_.variable_low(kTextColourVar);
+  for (int i = 0; i < width_; ++i) {
+    mem_.write8(out_seg_, uint16_t(offset + 2 * i), mem_.read8(line_seg_, uint16_t(i)));
+    mem_.write8(out_seg_, uint16_t(offset + 2 * i + 1), colour);
+  }
+  return pos;
+}
+
+// One key and its effect; false when the command leaves.
+bool TextWindow::key() {
+  // A build without the key wait can only show the file once.
+  if ((flags_ & kQuickFlag) || !e_.links().wait_key) return false;
+  s_.set_byte(L::kKeyTimeout, 0);
+  std::optional<platform::KeyCode> k = e_.links().wait_key(e_);
+  // Without a time limit the wait always brings a key; should it not, there
+  // is nothing left to scroll with.
+  if (!k) return false;
+  switch (uint8_t(*k >> 8)) {
+    case kScanEsc:
+    case kScanEnter:
+      return false;
+    case kScanUp: line_up(); break;
+    case kScanDown: line_down(); break;
+    case kScanPgUp: for (int i = 0; i < height_; ++i) line_up(); break;
+    case kScanPgDn: for (int i = 0; i < height_; ++i) line_down(); break;
+    case kScanLeft: if (shift_ > 0) --shift_; break;
+    // Past the longest line every row is blank; the shift stops at its
+    // largest value rather than wrapping back to the first column.
+    case kScanRight: if (shift_ < 0xFFFF) ++shift_; break;
+    case kScanEnd: top_ = last_top_; break;
+    default:  // Home and every key without a meaning here
+      top_ = 0;
+      shift_ = 0;
+      break;
+  }
+  return true;
+}
+
+void TextWindow::leave(bool drawn) {
+  if (drawn) {
+    Registers r;
+    r.ax = 0x0100;
+    r.cx = cursor_shape_;
+    e_.interrupt(0x10, r);
+  }
+  restore_cells();
+  for (uint16_t block : {file_seg_, line_seg_, saved_seg_}) {
+    Registers r;
+    r.ax = 0x4900;
+    r.es = block;
+    e_.dos(r);
+  }
+}
+
+}  // namespace
+
+void cmd_view_file(Engine& engine) { TextWindow(engine).run(); }
+
+}  // namespace interp
