@@ -86,6 +86,9 @@ void Machine::install_bios() {
   vector(0x24, dos_entry(0x24), [](Registers& r) { r.set_al(3); });
   vector(0x28, dos_entry(0x28), [this](Registers&) {
     std::optional<IdleHint> hint = take_idle_hint();
+    // A wait for input that finds a key already typed has nothing to sleep
+    // for: the key is there to be read.
+    if (hint && keyboard_.buffered() > 0) return;
     if (hint && hint->input_only) {
       host_.wait_for_input(std::nullopt);
     } else if (hint && hint->deadline) {

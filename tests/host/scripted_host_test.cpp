@@ -28,6 +28,18 @@ TEST(ScriptedHost, TimedWaitRunsOutBeforeALaterKey) {
   EXPECT_EQ(t.machine->keyboard().key_ready(), 0x011B);
 }
 
+TEST(ScriptedHost, AWaitForInputWithAKeyTypedDoesNotSleep) {
+  for (platform::IdleHint hint : {platform::IdleHint::until_input(), platform::IdleHint::until(5000000)}) {
+    TestMachine t("Down Esc", {}, default_script_clock(), 2);
+    EXPECT_EQ(t.machine->keyboard().read_key(), 0x5000);
+    platform::Micros before = t.host.now();
+    // Esc came with Down: the idle call returns with it still to be read.
+    EXPECT_NO_THROW(t.machine->idle(hint));
+    EXPECT_EQ(t.host.now(), before);
+    EXPECT_EQ(t.machine->keyboard().read_key(), 0x011B);
+  }
+}
+
 TEST(ScriptedHost, AnIdleCallWithoutHintSleepsOneTick) {
   TestMachine t("wait:5 Esc");
   platform::Registers r;
