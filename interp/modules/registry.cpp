@@ -4,6 +4,7 @@
 #include "interp/core/line_expansion.h"
 #include "interp/core/run_loop.h"
 #include "interp/core/startup.h"
+#include "interp/modules/box.h"
 #include "interp/modules/box_merge.h"
 #include "interp/modules/colours.h"
 #include "interp/modules/control_flow.h"
@@ -40,6 +41,7 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::wait_key: return cmd_wait_key;
     case CommandId::cursor: return cmd_cursor;
     case CommandId::text_file: return cmd_view_file;
+    case CommandId::box: return cmd_box;
     default: return nullptr;
   }
 }
