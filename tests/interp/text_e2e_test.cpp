@@ -3,68 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "support/temp_dir.h"
+#include "menu_dumps.h"
 
 namespace {
 
-using testing_support::TempDir;
-
-struct Dumps {
-  int status = -1;
-  std::vector<std::string> screen;  // 25 rows, trailing blanks dropped
-  std::vector<std::string> attrs;   // 25 rows of 160 hex digits
-  std::string errors;
-};
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Dumps run_script(const std::string& source, const std::string& program) {
-  TempDir dir;
-  dir.write("menu.src", source);
-  dir.write("keys.txt", "");
-  std::string cd = "cd '" + dir.path().string() + "' && ";
-  Dumps d;
-  if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program " + program + " -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = slurp(dir.path() / "errors.txt");
-    return d;
-  }
-  int status = std::system((cd + "'" BOOKDISK_BINARY "' --keys keys.txt --screen - --attrs - MENU.COM >out.txt 2>errors.txt").c_str());
-  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  d.errors = slurp(dir.path() / "errors.txt");
-  std::istringstream in(slurp(dir.path() / "out.txt"));
-  std::string line;
-  for (int i = 0; i < 50 && std::getline(in, line); ++i) {
-    if (i < 25) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      d.screen.push_back(line);
-    } else {
-      d.attrs.push_back(line);
-    }
-  }
-  return d;
-}
-
-std::vector<std::string> rows(const Dumps& d, size_t first, size_t count) {
-  if (d.screen.size() < first + count) return {};
-  return {d.screen.begin() + long(first), d.screen.begin() + long(first + count)};
-}
-
-// Attribute bytes of a row, from a column on.
-std::string attrs_at(const Dumps& d, size_t row, size_t column, size_t count) {
-  if (row >= d.attrs.size()) return "";
-  return d.attrs[row].substr(2 * column, 2 * count);
-}
+using menu_dumps::attrs_at;
+using menu_dumps::Dumps;
+using menu_dumps::rows;
+using menu_dumps::run_script;
 
 TEST(TextEndToEnd, LinesColoursAndStringFunctions) {
   Dumps d = run_script(

@@ -1,0 +1,72 @@
+#pragma once
+// Runs a script end to end as a person does: compiled with scriptc, run
+// headless by bookdisk with no keys, its screen and attributes written out.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace menu_dumps {
+
+struct Dumps {
+  int status = -1;
+  std::vector<std::string> screen;  // 25 rows, trailing blanks dropped
+  std::vector<std::string> attrs;   // 25 rows of 160 hex digits
+  std::string errors;
+};
+
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// `runner_flags` go to bookdisk before its own (for instance "--mono").
+inline Dumps run_script(const std::string& source, const std::string& program, const std::string& runner_flags = "") {
+  testing_support::TempDir dir;
+  dir.write("menu.src", source);
+  dir.write("keys.txt", "");
+  std::string cd = "cd '" + dir.path().string() + "' && ";
+  Dumps d;
+  if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program " + program + " -o MENU.COM 2>errors.txt").c_str()) != 0) {
+    d.errors = slurp(dir.path() / "errors.txt");
+    return d;
+  }
+  int status = std::system((cd + "'" BOOKDISK_BINARY "' " + runner_flags +
+                            " --keys keys.txt --screen - --attrs - MENU.COM >out.txt 2>errors.txt")
+                               .c_str());
+  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  d.errors = slurp(dir.path() / "errors.txt");
+  std::istringstream in(slurp(dir.path() / "out.txt"));
+  std::string line;
+  for (int i = 0; i < 50 && std::getline(in, line); ++i) {
+    if (i < 25) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      d.screen.push_back(line);
+    } else {
+      d.attrs.push_back(line);
+    }
+  }
+  return d;
+}
+
+inline std::vector<std::string> rows(const Dumps& d, size_t first, size_t count) {
+  if (d.screen.size() < first + count) return {};
+  return {d.screen.begin() + long(first), d.screen.begin() + long(first + count)};
+}
+
+// Attribute bytes of a row, from a column on.
+inline std::string attrs_at(const Dumps& d, size_t row, size_t column, size_t count) {
+  if (row >= d.attrs.size()) return "";
+  return d.attrs[row].substr(2 * column, 2 * count);
+}
+
+}  // namespace menu_dumps
