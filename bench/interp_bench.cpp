@@ -109,4 +109,21 @@ void BM_SetVariableLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SetVariableLoop);
 
+// Boxes in a goto loop on a monochrome display, where the exploding box
+// does not wait for the retrace: a shadowed frame around most of the
+// screen, a box exploding in 20 frames, a fill and a paint.
+void BM_BoxLoop(benchmark::State& state) {
+  LoopEngine l(":top\n5B1,1,74,18,6\n5E4,,40,10,5\n5F20,0,80,2,-=\n5C3,,40,10,6\nBAtop\n");
+  for (int i = 0; i < 6; ++i) interp::run_line(*l.engine);  // one round before the timing
+  if (l.machine.memory().read8(0xB000, uint16_t((1 * 80 + 1) * 2)) != 0xC9) state.SkipWithError("no frame on row 1");
+  for (auto _ : state) {
+    if (!interp::run_line(*l.engine)) {
+      state.SkipWithError("the loop left the script");
+      break;
+    }
+  }
+  state.counters["lines/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BoxLoop);
+
 }  // namespace
