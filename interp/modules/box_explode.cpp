@@ -15,6 +15,7 @@ constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint16_t kStatusFromCrtPort = 6;  // status register = CRT port + 6
 constexpr uint8_t kVerticalRetraceBit = 0x08;
 constexpr uint8_t kCentred = 0xFF;
+constexpr int kMaxStatusReads = 100000;
 
 }  // namespace
 
@@ -29,7 +30,11 @@ void wait_vertical_retrace(Engine& e) {
   uint16_t crt = e.memory().read16(platform::bda::kSegment, platform::bda::kCrtPort);
   uint16_t status = uint16_t((crt & 0xFF00) | uint8_t(crt + kStatusFromCrtPort));
   // A frame drawn while a retrace is in progress does not wait for the next.
-  while ((e.machine().port_in(status) & kVerticalRetraceBit) == 0) {
+  // The reads are capped so that a display whose status never shows a
+  // retrace (a clock that stands still) cannot hang the program; the
+  // display shows 70 frames a second, far fewer reads apart.
+  for (int reads = 0; reads < kMaxStatusReads; ++reads) {
+    if (e.machine().port_in(status) & kVerticalRetraceBit) return;
   }
 }
 

@@ -18,7 +18,7 @@ namespace L = interp::layout;
 
 class BoxFixture : public TextFixture {
  public:
-  BoxFixture() {
+  explicit BoxFixture(const char* program = "chooser1") : TextFixture(program) {
     // A dotted screen shows which cells a box leaves alone.
     for (int r = 0; r < 25; ++r) show(r, 0, std::string(80, '.'), 0x71);
     state().set_variable_low('I', 0x1E);
@@ -366,6 +366,25 @@ TEST(Box, SizesWithoutCellsDrawNothing) {
     EXPECT_EQ(f.b(L::kCurrentHeight), c.height);
     EXPECT_EQ(f.var('D'), 8);  // no row was written
   }
+}
+
+TEST(Box, RowsLieInTheCurrentWindowAndAreCutAtItsEdges) {
+  BoxFixture f;
+  f.window(10, 5, 20, 10);
+  f.line("5A2,15,10,3,1");  // past the right edge
+  f.line("5A8,1,6,4,2");    // past the bottom
+  const Block right = {".......", ".┌────.", ".│    .", ".└────.", "......."};
+  EXPECT_EQ(f.like(6, 24, right), right);
+  const Block bottom = {"........", ".╔════╗.", ".║    ║.", "........", "........"};
+  EXPECT_EQ(f.like(12, 10, bottom), bottom);
+  EXPECT_EQ(f.var('D'), 9);  // the last row written
+}
+
+TEST(Box, TheInformationProgramHasNoBoxes) {
+  BoxFixture f("diskinfo");
+  std::vector<uint8_t> before = f.page();
+  f.line("5A2,3,6,4,5");
+  EXPECT_EQ(f.page(), before);
 }
 
 TEST(Box, ATallBoxDoesNotWrapToTheTop) {
