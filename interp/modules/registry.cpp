@@ -10,6 +10,7 @@
 #include "interp/modules/control_flow.h"
 #include "interp/modules/environment.h"
 #include "interp/modules/launcher.h"
+#include "interp/modules/menu_selection.h"
 #include "interp/modules/cursor.h"
 #include "interp/modules/key_input.h"
 #include "interp/modules/key_wait.h"
@@ -38,6 +39,7 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::shell: return cmd_shell;
     case CommandId::text: return cmd_text;
     case CommandId::colours: return cmd_colours;
+    case CommandId::menu: return cmd_menu;
     case CommandId::wait_key: return cmd_wait_key;
     case CommandId::cursor: return cmd_cursor;
     case CommandId::text_file: return cmd_view_file;
