@@ -1,6 +1,7 @@
 #pragma once
 // Runs a script end to end as a person does: compiled with scriptc, run
-// headless by bookdisk with no keys, its screen and attributes written out.
+// headless by bookdisk with a key script (none unless given), its screen and
+// attributes written out.
 
 #include <sys/wait.h>
 
@@ -30,10 +31,11 @@ inline std::string slurp(const std::filesystem::path& p) {
 }
 
 // `runner_flags` go to bookdisk before its own (for instance "--mono").
-inline Dumps run_script(const std::string& source, const std::string& program, const std::string& runner_flags = "") {
+inline Dumps run_script(const std::string& source, const std::string& program, const std::string& runner_flags = "",
+                        const std::string& keys = "") {
   testing_support::TempDir dir;
   dir.write("menu.src", source);
-  dir.write("keys.txt", "");
+  dir.write("keys.txt", keys);
   std::string cd = "cd '" + dir.path().string() + "' && ";
   Dumps d;
   if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program " + program + " -o MENU.COM 2>errors.txt").c_str()) != 0) {
