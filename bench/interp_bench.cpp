@@ -126,4 +126,26 @@ void BM_BoxLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxLoop);
 
+// A menu selection in a goto loop: three keys typed ahead per menu (two
+// moves and ENTER), so each round saves the page, draws the bar three times,
+// selects and puts the page back.
+void BM_MenuSelectionLoop(benchmark::State& state) {
+  LoopEngine l(":top\nKA3,2,36,6,2,,14,1\nBAtop\n");
+  l.engine->state().set_word(interp::layout::kDisplaySegment, 0xB800);
+  interp::run_line(*l.engine);  // the label
+  for (auto _ : state) {
+    for (platform::KeyCode k : {platform::KeyCode(0x5000), platform::KeyCode(0x4D00), platform::KeyCode(0x1C0D)}) {
+      l.machine.keyboard().push(k);
+    }
+    // The menu, then the goto, which goes on after the label.
+    if (!interp::run_line(*l.engine) || !interp::run_line(*l.engine)) {
+      state.SkipWithError("the loop left the script");
+      break;
+    }
+  }
+  if (l.engine->state().variable_low('A') != 8) state.SkipWithError("the menu did not choose item 8");
+  state.counters["menus/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MenuSelectionLoop);
+
 }  // namespace

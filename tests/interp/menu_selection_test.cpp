@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine_fixture.h"
 #include "host/screen_dump.h"
 #include "interp/core/layout.h"
@@ -206,6 +208,7 @@ struct BarCase {
   const char* line;
   const char* keys;
   int row, column, length;  // length 0: no cell painted
+  std::array<uint8_t, 4> window = {0, 0, 80, 25};  // left, top, width, height
 };
 
 const BarCase kBarCases[] = {
@@ -219,12 +222,15 @@ const BarCase kBarCases[] = {
     {"a width of 0 leaves no bar", "KA3,2,0,6,2", "", 3, 2, 0},
     {"a bar reaching past the right edge stops there", "KA3,70,20,6", "", 3, 70, 10},
     {"an item below the page has no bar", "KA24,2,36,3", "Down", 25, 2, 0},
+    {"a grid centred in a window", "KA1,,10,2,2", "Right Down", 7, 30, 10, {10, 5, 40, 10}},
+    {"a grid at a column of a window", "KA0,3,10,2,2,,4", "", 5, 13, 6, {10, 5, 40, 10}},
 };
 
 TEST(MenuSelection, TheBar) {
   for (const BarCase& c : kBarCases) {
     SCOPED_TRACE(c.name);
     MenuFixture f(c.keys);
+    for (uint16_t i = 0; i < 4; ++i) f.state().set_byte(uint16_t(L::kCurrentWindow + i), c.window[i]);
     f.items();
     std::vector<uint8_t> before = f.screen();
     EXPECT_FALSE(f.run(c.line));
@@ -319,6 +325,8 @@ TEST(MenuSelection, WithoutAMouseTheLimitsStay) {
   EXPECT_EQ(f.state().byte(L::kInputMouseState), 0);
 }
 
+// Three letters of command modules this engine does not have are not sent
+// to the menu: a line with one of them does nothing.
 TEST(MenuSelection, LettersOfOtherModulesDoNothing) {
   MenuFixture f("");
   for (char c : {'3', '7', '^'}) EXPECT_EQ(f.engine->commands()[size_t(c - '0')], nullptr) << c;
