@@ -1,0 +1,122 @@
+// The text-file window end to end: a CHOOSER3 script compiled with scriptc
+// and run headless by bookdisk, with the text file beside the program on
+// drive C: and the screen and attributes it writes out.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using Rows = std::vector<std::string>;
+
+struct Dumps {
+  int status = -1;
+  Rows screen;  // 25 rows, trailing blanks dropped
+  Rows attrs;   // 25 rows of 160 hex digits
+  std::string errors;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Dumps run_chooser3(const std::string& source, const std::string& keys,
+                   const std::vector<std::pair<std::string, std::string>>& files) {
+  TempDir dir;
+  dir.write("menu.src", source);
+  dir.write("keys.txt", keys);
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  std::string cd = "cd '" + dir.path().string() + "' && ";
+  Dumps d;
+  if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program chooser3 -o MENU.COM 2>errors.txt").c_str()) != 0) {
+    d.errors = slurp(dir.path() / "errors.txt");
+    return d;
+  }
+  int status = std::system((cd + "'" BOOKDISK_BINARY "' --keys keys.txt --screen - --attrs - MENU.COM >out.txt 2>errors.txt").c_str());
+  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  d.errors = slurp(dir.path() / "errors.txt");
+  std::istringstream in(slurp(dir.path() / "out.txt"));
+  std::string line;
+  for (int i = 0; i < 50 && std::getline(in, line); ++i) {
+    if (i < 25) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      d.screen.push_back(line);
+    } else {
+      d.attrs.push_back(line);
+    }
+  }
+  return d;
+}
+
+Rows rows(const Dumps& d, size_t first, size_t count) {
+  if (d.screen.size() < first + count) return {};
+  return {d.screen.begin() + long(first), d.screen.begin() + long(first + count)};
+}
+
+std::string forty_lines() {
+  std::string s;
+  for (int i = 1; i <= 40; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    s += "Line " + n + " of the contents\tend\r\n";
+  }
+  return s;
+}
+
+TEST(TextFileEndToEnd, TheWholeScreenScrolls) {
+  struct Case {
+    const char* keys;
+    Rows first_rows;  // rows 0 to 2
+    std::string last_row;
+  };
+  const Case cases[] = {
+      {"Esc", {"Line 01 of the contents\xE2\x97\x8B" "end", "Line 02 of the contents\xE2\x97\x8B" "end",
+               "Line 03 of the contents\xE2\x97\x8B" "end"},
+       "Line 25 of the contents\xE2\x97\x8B" "end"},
+      // 41 lines on 25 rows: PgDn stops at line 17, the last row is the
+      // empty line after the last CR LF.
+      {"PgDn Right Right Esc", {"ne 17 of the contents\xE2\x97\x8B" "end", "ne 18 of the contents\xE2\x97\x8B" "end",
+                                "ne 19 of the contents\xE2\x97\x8B" "end"},
+       ""},
+      {"End Up Enter", {"Line 16 of the contents\xE2\x97\x8B" "end", "Line 17 of the contents\xE2\x97\x8B" "end",
+                        "Line 18 of the contents\xE2\x97\x8B" "end"},
+       "Line 40 of the contents\xE2\x97\x8B" "end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Dumps d = run_chooser3("gA README.TXT\nQ\n", c.keys, {{"README.TXT", forty_lines()}});
+    ASSERT_EQ(d.status, 0) << d.errors;
+    EXPECT_EQ(rows(d, 0, 3), c.first_rows);
+    ASSERT_EQ(d.screen.size(), 25u);
+    EXPECT_EQ(d.screen[24], c.last_row);
+    // Every cell of every row in TextColour, the blanks after a line too.
+    ASSERT_EQ(d.attrs.size(), 25u);
+    EXPECT_EQ(d.attrs[0], d.attrs[24]);
+    EXPECT_EQ(d.attrs[0].substr(0, 2), d.attrs[0].substr(158, 2));
+  }
+}
+
+TEST(TextFileEndToEnd, AFileInADirectoryDrawnOnce) {
+  Dumps d = run_chooser3("gA DOCS\\NOTES.TXT /Q\nNA3,0,after the file\nQ\n", "",
+                         {{"DOCS/NOTES.TXT", "First note\r\nSecond note\r\n"}});
+  ASSERT_EQ(d.status, 0) << d.errors;
+  EXPECT_EQ(rows(d, 0, 4), (Rows{"First note", "Second note", "", "after the file"}));
+}
+
+TEST(TextFileEndToEnd, AMissingFileLeavesTheScreenAlone) {
+  Dumps d = run_chooser3("NA0,0,before\ngA NOFILE.TXT\nNA1,0,after\nQ\n", "", {});
+  ASSERT_EQ(d.status, 0) << d.errors;
+  EXPECT_EQ(rows(d, 0, 3), (Rows{"before", "after", ""}));
+}
+
+}  // namespace
