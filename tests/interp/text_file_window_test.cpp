@@ -532,4 +532,28 @@ TEST(TextFileWindow, AWindowBeyondTheScreenEdgeIsCutThere) {
   EXPECT_EQ(f.t.memory().read_block(platform::linear(TextFixture::kScreen, 4000), 4000), beyond);
 }
 
+// The key wait's mouse and its Ctrl-C question reach the window as keys.
+TEST(TextFileWindow, MouseMovesAndTheCtrlCAnswer) {
+  struct Case {
+    const char* keys;
+    int top, shift;
+  };
+  const Case cases[] = {
+      {"Down Down move:0,-40 wait:0.2 Esc", 1, 0},   // pushed up: Up
+      {"move:0,40 wait:0.2 move:100,0 wait:0.2 Esc", 1, 1},  // down, then right
+      {"Down click", 1, 0},                           // the left button: ENTER
+      // The N that answers "Terminate job (Y/N)?" acts as Home.
+      {"Down Right Ctrl-C n Esc", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    FileFixture f(c.keys);
+    f.state().set_byte(L::kInputMouseState, 0x81);
+    f.file("TEN.TXT", ten_lines());
+    f.window(10, 5, 20, 4);
+    f.view("gA TEN.TXT");
+    EXPECT_EQ(f.rows(5, 10, 20, 4), window_over_ten_lines(c.top, c.shift));
+  }
+}
+
 }  // namespace
