@@ -155,6 +155,18 @@ TEST(MenuSelection, SettingsThatStayAfterTheCommand) {
   EXPECT_EQ(run.rows[3], "  Apple                               Grape");
 }
 
+TEST(MenuSelection, TheCopyIsFreedWhenTheCommandEnds) {
+  RunSetup setup;
+  setup.keys = "Down Enter";
+  // The same script with a no-op line of the menu line's length in its
+  // place: the program keeps the same memory for itself.
+  ScriptRun without = run_source(kItems + "0A3,2,36,6,2,,14,\nQ\n", setup);
+  ScriptRun with = run_source(kItems + kMenu + "Q\n", setup);
+  ASSERT_TRUE(with.started) << with.error;
+  EXPECT_EQ(with.exit_code, 2);
+  EXPECT_EQ(with.largest_free_at_exit, without.largest_free_at_exit);
+}
+
 // An engine without start-up on a colour screen, its keys from a script.
 class MenuFixture : public EngineFixture {
  public:
@@ -263,6 +275,18 @@ TEST(MenuSelection, ThePageIsPutBackExactlyAndTheCopyFreed) {
     EXPECT_EQ(f.screen(), before);
     EXPECT_EQ(f.largest_free(), free_before);
   }
+}
+
+// The question prints over the first item (on the row below the cursor); the N that answers it is still
+// that item's letter, as the menu found the page.
+TEST(MenuSelection, TheKeyThatAnswersCtrlCSearchesTheSavedPage) {
+  MenuFixture f("Ctrl-C n");
+  f.show(1, 0, "Nut");
+  f.show(2, 0, "Apple");
+  f.show(3, 0, "Banana");
+  ASSERT_TRUE(f.run("KA1,0,30,3"));
+  EXPECT_EQ(f.var('A'), 1);
+  EXPECT_EQ(f.t.memory().read8(MenuFixture::kScreen, MenuFixture::cell(1, 0)), 'N');
 }
 
 TEST(MenuSelection, OutOfMemoryEndsTheProgram) {
