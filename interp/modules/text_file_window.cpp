@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
@@ -61,7 +62,8 @@ class TextWindow {
     saved_count_ = top_row_ > 0 ? std::min<int>(kSavedStatusCells, kScreenColumns - left_) : 0;
   }
 
-  void run();
+  bool start();
+  void run_text_window();
 
  private:
   uint8_t file_byte(uint32_t pos) const { return pos < count_ ? mem_.read8(file_seg_, uint16_t(pos)) : 0; }
@@ -69,16 +71,18 @@ class TextWindow {
 
   bool open_file();
   void read_file();
-  void save_cells();
-  void restore_cells();
-  void show_status();
-  void show_window();
-  uint32_t find_top() const;
-  uint32_t show_row(uint32_t pos, uint16_t offset);
-  bool key();
-  void line_up() { if (top_ > 0) --top_; }
-  void line_down() { if (top_ < last_top_) ++top_; }
-  void leave(bool drawn);
+  void save_text_window_cells();
+  void restore_text_window_cells();
+  void show_text_window_status();
+  void put_status_cell(int& column, uint8_t c);
+  void put_decimal_cells(int& column, uint32_t value);
+  void show_text_window();
+  uint32_t find_text_window_top() const;
+  uint32_t show_text_window_row(uint32_t pos, uint16_t offset);
+  bool text_window_key();
+  void text_window_line_up() { if (top_ > 0) --top_; }
+  void text_window_line_down() { if (top_ < last_top_) ++top_; }
+  void leave_text_window(bool drawn);
 
   Engine& e_;
   platform::Memory& mem_;
@@ -92,7 +96,9 @@ class TextWindow {
   uint16_t cursor_shape_ = 0;
 };
 
-void TextWindow::run() {
+// Fields, blocks, saved cells, options and name, then the open; false when
+// the command ended there.
+bool TextWindow::start() {
   uint8_t variant = mem_.read8(s_.segment(), s_.argument_pointer());
   if (variant == 'B') {
     s_.set_argument_pointer(uint16_t(s_.argument_pointer() + 1));
@@ -106,16 +112,21 @@ void TextWindow::run() {
   file_seg_ = alloc_or_abort(e_, kFileParagraphs);
   line_seg_ = alloc_or_abort(e_, kLineParagraphs);
   for (uint32_t i = 0; i < uint32_t(kFileParagraphs) * 16; ++i) mem_.write8(file_seg_, uint16_t(i), 0);
-  save_cells();
+  save_text_window_cells();
 
   if (!open_file()) {
-    leave(false);
-    return;
+    leave_text_window(false);
+    return false;
   }
+  return true;
+}
+
+void TextWindow::run_text_window() {
   read_file();
 
-  // The cursor goes back to the shape it had, so the command leaves the
-  // cursor as it found it, hidden or shown.
+  // The shape the cursor had is put back on leaving: the run hides the
+  // cursor and ">" shows it, and a file shown in between changes neither
+  // choice of the script.
   Registers r;
   r.ax = 0x0300;
   r.bx = Registers::make(s_.display_page(), 0);
@@ -124,11 +135,11 @@ void TextWindow::run() {
   hide_cursor(e_.machine());
 
   for (;;) {
-    show_status();
-    show_window();
-    if (!key()) break;
+    show_text_window_status();
+    show_text_window();
+    if (!text_window_key()) break;
   }
-  leave(true);
+  leave_text_window(true);
 }
 
 // Options, then the name; false when there is no name or DOS cannot open it.
@@ -185,31 +196,52 @@ void TextWindow::read_file() {
   top_ = std::min(top_, last_top_);
 }
 
-void TextWindow::save_cells() {
+void TextWindow::save_text_window_cells() {
   for (int i = 0; i < saved_count_; ++i)
     mem_.write16(saved_seg_, uint16_t(2 * i), mem_.read16(out_seg_, uint16_t(status_origin() + 2 * i)));
 }
 
-void TextWindow::restore_cells() {
+void TextWindow::restore_text_window_cells() {
   for (int i = 0; i < saved_count_; ++i)
     mem_.write16(out_seg_, uint16_t(status_origin() + 2 * i), mem_.read16(saved_seg_, uint16_t(2 * i)));
 }
 
-void TextWindow::show_status() {
+void TextWindow::show_text_window_status() {
   if (!(flags_ & kStatusFlag)) return;
-  restore_cells();
+  restore_text_window_cells();
   if (top_row_ == 0) return;
-  std::string text = " Line:" + std::to_string(uint32_t(top_) + 1) + " Col:" + std::to_string(uint32_t(shift_) + 1) + " ";
-  uint8_t colour = s_.variable_low(kTextColourVar);
-  int cells = std::min<int>(int(text.size()), kScreenColumns - left_);
-  for (int i = 0; i < cells; ++i) {
-    uint16_t at = uint16_t(status_origin() + 2 * i);
-    mem_.write8(out_seg_, at, uint8_t(text[size_t(i)]));
-    mem_.write8(out_seg_, uint16_t(at + 1), colour);
-  }
+  int column = 0;
+  for (char c : std::string_view(" Line:")) put_status_cell(column, uint8_t(c));
+  put_decimal_cells(column, uint32_t(top_) + 1);
+  for (char c : std::string_view(" Col:")) put_status_cell(column, uint8_t(c));
+  put_decimal_cells(column, uint32_t(shift_) + 1);
+  put_status_cell(column, ' ');
 }
 
-uint32_t TextWindow::find_top() const {
+// One cell of the status line; the line is cut at the screen's right edge.
+void TextWindow::put_status_cell(int& column, uint8_t c) {
+  if (left_ + column < kScreenColumns) {
+    uint16_t at = uint16_t(status_origin() + 2 * column);
+    mem_.write8(out_seg_, at, c);
+    mem_.write8(out_seg_, uint16_t(at + 1), s_.variable_low(kTextColourVar));
+  }
+  ++column;
+}
+
+// The number in decimal, most significant digit first, without leading
+// zeros. Numbers go up to 65536 (a line or column number is one more than a
+// 16-bit top line or shift), so they are not cut to 16 bits.
+void TextWindow::put_decimal_cells(int& column, uint32_t value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) put_status_cell(column, uint8_t(digits[--n]));
+}
+
+uint32_t TextWindow::find_text_window_top() const {
   uint32_t pos = 0;
   for (uint16_t n = 0; n < top_ && pos < count_; ++pos)
     if (file_byte(pos) == kCr) ++n;
@@ -217,12 +249,12 @@ uint32_t TextWindow::find_top() const {
   return pos;
 }
 
-void TextWindow::show_window() {
-  uint32_t pos = find_top();
-  for (int r = 0; r < height_; ++r) pos = show_row(pos, uint16_t(origin_ + kRowBytes * r));
+void TextWindow::show_text_window() {
+  uint32_t pos = find_text_window_top();
+  for (int r = 0; r < height_; ++r) pos = show_text_window_row(pos, uint16_t(origin_ + kRowBytes * r));
 }
 
-uint32_t TextWindow::show_row(uint32_t pos, uint16_t offset) {
+uint32_t TextWindow::show_text_window_row(uint32_t pos, uint16_t offset) {
   for (uint16_t i = 0; i < kLineBufferSize; ++i) mem_.write8(line_seg_, i, ' ');
   bool line_end = false;
   if (pos < count_) {
@@ -253,7 +285,7 @@ uint32_t TextWindow::show_row(uint32_t pos, uint16_t offset) {
 }
 
 // One key and its effect; false when the command leaves.
-bool TextWindow::key() {
+bool TextWindow::text_window_key() {
   // A build without the key wait can only show the file once.
   if ((flags_ & kQuickFlag) || !e_.links().wait_key) return false;
   s_.set_byte(L::kKeyTimeout, 0);
@@ -265,10 +297,10 @@ bool TextWindow::key() {
     case kScanEsc:
     case kScanEnter:
       return false;
-    case kScanUp: line_up(); break;
-    case kScanDown: line_down(); break;
-    case kScanPgUp: for (int i = 0; i < height_; ++i) line_up(); break;
-    case kScanPgDn: for (int i = 0; i < height_; ++i) line_down(); break;
+    case kScanUp: text_window_line_up(); break;
+    case kScanDown: text_window_line_down(); break;
+    case kScanPgUp: for (int i = 0; i < height_; ++i) text_window_line_up(); break;
+    case kScanPgDn: for (int i = 0; i < height_; ++i) text_window_line_down(); break;
     case kScanLeft: if (shift_ > 0) --shift_; break;
     // Past the longest line every row is blank; the shift stops at its
     // largest value rather than wrapping back to the first column.
@@ -282,14 +314,14 @@ bool TextWindow::key() {
   return true;
 }
 
-void TextWindow::leave(bool drawn) {
+void TextWindow::leave_text_window(bool drawn) {
   if (drawn) {
     Registers r;
     r.ax = 0x0100;
     r.cx = cursor_shape_;
     e_.interrupt(0x10, r);
   }
-  restore_cells();
+  restore_text_window_cells();
   for (uint16_t block : {file_seg_, line_seg_, saved_seg_}) {
     Registers r;
     r.ax = 0x4900;
@@ -300,6 +332,9 @@ void TextWindow::leave(bool drawn) {
 
 }  // namespace
 
-void cmd_view_file(Engine& engine) { TextWindow(engine).run(); }
+void cmd_view_file(Engine& engine) {
+  TextWindow window(engine);
+  if (window.start()) window.run_text_window();
+}
 
 }  // namespace interp
