@@ -289,6 +289,39 @@ TEST(MenuSelection, TheKeyThatAnswersCtrlCSearchesTheSavedPage) {
   EXPECT_EQ(f.t.memory().read8(MenuFixture::kScreen, MenuFixture::cell(1, 0)), 'N');
 }
 
+// On a monochrome display and on the second colour page the menu saves,
+// paints and restores the page at display_segment and no other.
+TEST(MenuSelection, ThePageOfTheDisplaySegment) {
+  for (uint16_t page : {uint16_t(0xB000), uint16_t(0xB900)}) {
+    SCOPED_TRACE(page);
+    MenuFixture f("Down");
+    f.state().set_word(L::kDisplaySegment, page);
+    platform::Memory& mem = f.t.memory();
+    for (uint16_t i = 0; i < 4000; ++i) {
+      mem.write8(page, i, uint8_t(i % 2 ? 0x07 : 'a' + i % 26));
+      mem.write8(0xB800, i, uint8_t(i % 2 ? 0x1E : '.'));
+    }
+    std::vector<uint8_t> colour = mem.read_block(platform::linear(0xB800, 0), 4000);
+    EXPECT_FALSE(f.run("KA3,2,10,6"));
+    EXPECT_EQ(mem.read8(page, uint16_t(MenuFixture::cell(4, 2) + 1)), 0x70);
+    EXPECT_EQ(mem.read8(page, uint16_t(MenuFixture::cell(4, 11) + 1)), 0x70);
+    EXPECT_EQ(mem.read8(page, uint16_t(MenuFixture::cell(4, 12) + 1)), 0x07);
+    EXPECT_EQ(mem.read8(page, uint16_t(MenuFixture::cell(3, 2) + 1)), 0x07);
+    EXPECT_EQ(mem.read_block(platform::linear(0xB800, 0), 4000), colour);
+  }
+  for (uint16_t page : {uint16_t(0xB000), uint16_t(0xB900)}) {
+    SCOPED_TRACE(page);
+    MenuFixture f("Down Enter");
+    f.state().set_word(L::kDisplaySegment, page);
+    platform::Memory& mem = f.t.memory();
+    for (uint16_t i = 0; i < 4000; ++i) mem.write8(page, i, uint8_t(i % 2 ? 0x07 : 'a' + i % 26));
+    std::vector<uint8_t> before = mem.read_block(platform::linear(page, 0), 4000);
+    EXPECT_TRUE(f.run("KA3,2,10,6"));
+    EXPECT_EQ(f.var('A'), 2);
+    EXPECT_EQ(mem.read_block(platform::linear(page, 0), 4000), before);
+  }
+}
+
 TEST(MenuSelection, OutOfMemoryEndsTheProgram) {
   MenuFixture f("Enter");
   Registers r;
