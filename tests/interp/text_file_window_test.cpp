@@ -8,6 +8,7 @@
 #include "interp/core/startup.h"
 #include "interp/modules/text_file_window.h"
 #include "support/temp_dir.h"
+#include "script_run.h"
 #include "text_fixture.h"
 
 namespace {
@@ -554,6 +555,23 @@ TEST(TextFileWindow, MouseMovesAndTheCtrlCAnswer) {
     f.view("gA TEN.TXT");
     EXPECT_EQ(f.rows(5, 10, 20, 4), window_over_ten_lines(c.top, c.shift));
   }
+}
+
+// In a whole run the command's blocks are free again when the program ends:
+// DOS has as much left as after a run of a script of the same size whose
+// lines do nothing.
+TEST(TextFileWindow, AWholeRunGetsItsMemoryBack) {
+  interp_test::RunSetup setup;
+  setup.program = "chooser3";
+  std::string text = ten_lines();
+  setup.files = {{"TEN.TXT", std::vector<uint8_t>(text.begin(), text.end())}};
+  setup.keys = "Right Esc";
+  interp_test::ScriptRun with = interp_test::run_source("gA TEN.TXT /Q\ngA TEN.TXT\ngA MISSING.TXT\nQ\n", setup);
+  interp_test::ScriptRun without = interp_test::run_source("\\A TEN.TXT /Q\n\\A TEN.TXT\n\\A MISSING.TXT\nQ\n", setup);
+  ASSERT_TRUE(with.started) << with.error;
+  EXPECT_EQ(with.largest_free_at_exit, without.largest_free_at_exit);
+  EXPECT_EQ(with.var('\\'), without.var('\\'));
+  EXPECT_EQ(with.rows[0], "0 abcdefghijklmnopqrstuvwxyz");
 }
 
 }  // namespace
