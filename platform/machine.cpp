@@ -52,6 +52,7 @@ Machine::Machine(const MachineConfig& config, HostServices& host)
 
 uint8_t Machine::port_in(uint16_t port) {
   if (port == kSystemControlPort) return speaker_.read();
+  if (port == kColourStatusPort || port == kMonoStatusPort) return video_.status_register();
   return 0xFF;
 }
 

@@ -73,8 +73,9 @@ class Machine {
   void interrupt(uint8_t number, Registers& regs) { interrupts_.raise(number, regs); }
 
   // IN and OUT on the I/O ports the machine has (the system control port
-  // 61h); other ports read FFh, as nothing drives their lines, and ignore
-  // what is written.
+  // 61h, the display status register at 3DAh colour and 3BAh monochrome);
+  // other ports read FFh, as nothing drives their lines, and ignore what is
+  // written.
   uint8_t port_in(uint16_t port);
   void port_out(uint16_t port, uint8_t value);
 

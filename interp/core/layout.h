@@ -100,6 +100,10 @@ inline constexpr uint16_t kDriveListSize = 27;
 inline constexpr uint16_t kExecParameterBlock = 0x270;  // 14 bytes
 inline constexpr uint16_t kCurrentWindow = 0x280;   // left, top, width, height
 inline constexpr uint16_t kWindowState = 0x284;     // window stack state, to 0x2FF
+inline constexpr uint16_t kWindowOrigin = 0x284;    // word: CurrentWindow's origin offset
+inline constexpr uint16_t kWindowStack = 0x286;     // word: segment of the top SavedWindow, 0 = none
+inline constexpr uint16_t kCloseCount = 0x288;      // byte: windows still to close
+inline constexpr uint16_t kDropFlag = 0x289;        // byte: 1 = close without restoring
 
 // "$"-ended messages.
 inline constexpr uint16_t kMsgStackOverflow = 0x300;

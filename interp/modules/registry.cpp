@@ -14,6 +14,7 @@
 #include "interp/modules/cursor.h"
 #include "interp/modules/key_input.h"
 #include "interp/modules/key_wait.h"
+#include "interp/modules/window_stack.h"
 #include "interp/modules/percent_forms.h"
 #include "interp/modules/string_expressions.h"
 #include "interp/modules/text_file_window.h"
@@ -44,6 +45,7 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::cursor: return cmd_cursor;
     case CommandId::text_file: return cmd_view_file;
     case CommandId::box: return cmd_box;
+    case CommandId::window: return cmd_window;
     default: return nullptr;
   }
 }
@@ -66,6 +68,7 @@ EngineTables tables_for(ModuleSet modules) {
   if (modules.has(Module::box_merging)) t.links.box_arm_bits = kBoxArmBits.data();
   if (modules.has(Module::string_expressions)) t.links.eval_string_expression = eval_string_expression;
   if (modules.has(Module::keys_and_text_output)) t.links.wait_key = wait_key;
+  if (modules.has(Module::window_stack)) t.links.window_flag = layout::kDropFlag;
   return t;
 }
 

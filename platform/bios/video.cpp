@@ -123,6 +123,19 @@ void VideoBios::scroll(uint8_t page, uint8_t lines, uint8_t attribute, uint8_t t
   }
 }
 
+uint8_t VideoBios::status_register() {
+  host_.clock_polled();
+  Micros t = host_.now();
+  uint64_t frame = t / kFrameMicros;
+  // A retrace that began since the last read is reported even when the
+  // read comes after its end: a front end may sleep through a busy loop of
+  // reads (the terminal sleeps one until the next timer tick), and the
+  // short pulse would then be missed again and again.
+  bool retrace = t % kFrameMicros < kRetraceMicros || frame != status_frame_;
+  status_frame_ = frame;
+  return retrace ? 0x09 : 0x00;
+}
+
 void VideoBios::service(Registers& r) {
   switch (r.ah()) {
     case 0x00:

@@ -18,6 +18,8 @@ inline constexpr uint16_t kColourSegment = 0xB800;
 inline constexpr uint16_t kMonoSegment = 0xB000;
 inline constexpr uint8_t kColourMode = 3;
 inline constexpr uint8_t kMonoMode = 7;
+inline constexpr uint16_t kColourStatusPort = 0x3DA;
+inline constexpr uint16_t kMonoStatusPort = 0x3BA;
 
 struct CursorPosition {
   uint8_t row = 0;
@@ -48,6 +50,15 @@ class VideoBios {
 
   uint8_t border() const { return border_; }
 
+  // The display status register (port 3DAh on a colour adapter, 3BAh on a
+  // monochrome one). Bit 3 is the vertical retrace, which begins every
+  // kFrameMicros of machine time and lasts kRetraceMicros; bit 0 is set with
+  // it (the display is blanked). A read is a clock read: a program polls it
+  // in a busy loop.
+  uint8_t status_register();
+  static constexpr Micros kFrameMicros = 14268;  // 449 lines at 31.47 kHz: 70 frames a second
+  static constexpr Micros kRetraceMicros = 64;   // two lines
+
   // Teletype output on a page: BEL rings, CR, LF and BS move the cursor,
   // anything else is written at the cursor, wrapping and scrolling the page.
   void teletype(uint8_t character, uint8_t page);
@@ -71,6 +82,7 @@ class VideoBios {
   Memory& memory_;
   HostServices& host_;
   uint8_t border_ = 0;
+  uint64_t status_frame_ = 0;  // the frame of the last status read
 };
 
 }  // namespace platform

@@ -203,5 +203,24 @@ TEST(Mouse, WithoutADriverResetAnswersZero) {
   EXPECT_EQ(r.ax, 0);
 }
 
+// The display status register: the retrace bit comes once a frame, a
+// retrace missed between two reads is still reported, and reads advance the
+// scripted clock so a busy loop ends.
+TEST(Video, RetraceStatusFollowsMachineTime) {
+  TestMachine t("wait:1");
+  Machine& m = *t.machine;
+  t.machine->keyboard().key_ready();
+  m.idle(IdleHint::until(5 * VideoBios::kFrameMicros + 1000));  // well inside a frame
+  EXPECT_EQ(m.port_in(kColourStatusPort) & 0x08, 0x08);       // the retrace of this frame was missed
+  EXPECT_EQ(m.port_in(kColourStatusPort) & 0x08, 0x00);
+  int reads = 1;
+  while ((m.port_in(kColourStatusPort) & 0x08) == 0) ++reads;
+  EXPECT_EQ(m.now() / VideoBios::kFrameMicros, 6u);
+  EXPECT_LT(m.now() % VideoBios::kFrameMicros, VideoBios::kRetraceMicros);
+  EXPECT_GT(reads, 100);
+  EXPECT_NE(m.port_in(kMonoStatusPort), 0xFF);
+  EXPECT_EQ(m.port_in(0x3DB), 0xFF);  // nothing else answers
+}
+
 }  // namespace
 }  // namespace platform

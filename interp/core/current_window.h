@@ -1,0 +1,66 @@
+#pragma once
+// CurrentWindow: the rectangle of the screen that every drawing command works
+// in, the whole 80 by 25 screen when no window is open. The window command
+// changes it; the drawing commands read it. Its origin offset always matches
+// its left column and top row.
+
+#include <cstdint>
+
+#include "interp/core/engine_state.h"
+
+namespace interp {
+
+// Byte offset of a cell in the TextScreen.
+constexpr uint16_t cell_offset(unsigned row, unsigned column) { return uint16_t((row * 80 + column) * 2); }
+
+// A rectangle of the screen in cells: left column, top row, width, height.
+struct ScreenRect {
+  uint8_t left = 0;
+  uint8_t top = 0;
+  uint8_t width = 80;
+  uint8_t height = 25;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+inline constexpr ScreenRect kWholeScreen{0, 0, 80, 25};
+
+// A rectangle that lies on the screen: corner on it, width and height at
+// least 1, nothing past the right or bottom edge.
+constexpr ScreenRect clip_to_screen(ScreenRect w) {
+  if (w.left > 79) w.left = 79;
+  if (w.top > 24) w.top = 24;
+  if (w.width == 0 || w.width > 80 - w.left) w.width = uint8_t(80 - w.left);
+  if (w.height == 0 || w.height > 25 - w.top) w.height = uint8_t(25 - w.top);
+  return w;
+}
+
+class CurrentWindow {
+ public:
+  explicit CurrentWindow(EngineState& state) : s_(state) {}
+
+  uint8_t left() const { return s_.byte(layout::kCurrentWindow); }
+  uint8_t top() const { return s_.byte(layout::kCurrentWindow + 1); }
+  uint8_t width() const { return s_.byte(layout::kCurrentWindow + 2); }
+  uint8_t height() const { return s_.byte(layout::kCurrentWindow + 3); }
+  // Offset in the TextScreen of the window's top-left cell.
+  uint16_t origin() const { return s_.word(layout::kWindowOrigin); }
+  ScreenRect rect() const { return {left(), top(), width(), height()}; }
+
+  void set_left(uint8_t v) { s_.set_byte(layout::kCurrentWindow, v); }
+  void set_top(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 1, v); }
+  void set_width(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 2, v); }
+  void set_height(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 3, v); }
+  void set(ScreenRect w) {
+    set_left(w.left);
+    set_top(w.top);
+    set_width(w.width);
+    set_height(w.height);
+    compute_window_offsets();
+  }
+  void compute_window_offsets() { s_.set_word(layout::kWindowOrigin, cell_offset(top(), left())); }
+
+ private:
+  EngineState& s_;
+};
+
+}  // namespace interp

@@ -1,0 +1,148 @@
+// Windows and key waits end to end: scripts compiled with scriptc and run
+// headless by bookdisk with a key script, the screen it leaves.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Screen {
+  int status = -1;
+  std::vector<std::string> rows;  // 25 rows, trailing blanks dropped
+  std::string errors;
+};
+
+Screen run_script(const std::string& source, const std::string& keys, const std::string& options = "") {
+  TempDir dir;
+  dir.write("menu.src", source);
+  dir.write("keys.txt", keys);
+  std::string cd = "cd '" + dir.path().string() + "' && ";
+  Screen d;
+  if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program chooser1 -o MENU.COM 2>errors.txt").c_str()) != 0) {
+    d.errors = slurp(dir.path() / "errors.txt");
+    return d;
+  }
+  int status = std::system(
+      (cd + "'" BOOKDISK_BINARY "' " + options + " --keys keys.txt --screen - MENU.COM >out.txt 2>errors.txt").c_str());
+  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  d.errors = slurp(dir.path() / "errors.txt");
+  std::istringstream in(slurp(dir.path() / "out.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    d.rows.push_back(line);
+  }
+  return d;
+}
+
+std::vector<std::string> rows(const Screen& d, size_t first, size_t count) {
+  if (d.rows.size() < first + count) return {};
+  return {d.rows.begin() + long(first), d.rows.begin() + long(first + count)};
+}
+
+// The exit code is A, which the key wait set to the key's scan code.
+constexpr int kEnterScan = 0x1C;
+
+// A background of text, a framed window over it with a second window
+// inside, a key wait, and then the close given.
+std::string window_script(const std::string& close) {
+  return "NA0,0,........................................\n"
+         "NA1,0,....the screen below the windows......\n"
+         "NA2,0,........................................\n"
+         "NA3,0,........................................\n"
+         "NA4,0,........................................\n"
+         "`11,4,30,4\n"
+         "=C\n"
+         "NA0,,{xDA}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xBF}\n"
+         "NA,+0,{xB3}        menu window         {xB3}\n"
+         "NA,+0,{xB3}                            {xB3}\n"
+         "NA,+0,{xC0}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xC4}{xD9}\n"
+         "`1+2,+6,-12,1\n"
+         "NA0,0,[inner]\n"
+         "AA\n" +
+         close;
+}
+
+TEST(WindowEndToEnd, ClosesPutTheScreenBack) {
+  const std::vector<std::string> background = {
+      "........................................", "....the screen below the windows......",
+      "........................................", "........................................",
+      "........................................"};
+  struct Case {
+    const char* name;
+    std::string close;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"both closed at once", "`22\n", ""},
+      {"one by one", "`2\n`2\n", ""},
+      {"imploded one by one", "`6\n`6\n", ""},
+      {"imploded on monochrome", "`6\n`6\n", "--mono"},
+      {"count 0 closes all", "`20\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen d = run_script(window_script(c.close), "Enter", c.options);
+    ASSERT_EQ(d.status, kEnterScan) << d.errors;
+    EXPECT_EQ(rows(d, 0, 5), background);
+  }
+}
+
+TEST(WindowEndToEnd, TheInnerWindowClosedTheOuterDropped) {
+  Screen d = run_script(window_script("`2\n`3\n"), "Enter");
+  ASSERT_EQ(d.status, kEnterScan) << d.errors;
+  EXPECT_EQ(rows(d, 0, 6), (std::vector<std::string>{
+                               "........................................",
+                               "....┌────────────────────────────┐....",
+                               "....│        menu window         │......",
+                               "....│                            │......",
+                               "....└────────────────────────────┘......",
+                               "",
+                           }));
+}
+
+TEST(WindowEndToEnd, TheInnerWindowDroppedTheOuterClosed) {
+  // After the drop the outer window is current again: row 2, column 20 of
+  // it is screen row 3, column 24.
+  Screen open = run_script(window_script("`3\nNA2,20,dropped\n"), "Enter");
+  ASSERT_EQ(open.status, kEnterScan) << open.errors;
+  EXPECT_EQ(rows(open, 1, 4), (std::vector<std::string>{
+                                  "....┌────────────────────────────┐....",
+                                  "....│        menu window         │......",
+                                  "....│     [inner]       dropped  │......",
+                                  "....└────────────────────────────┘......",
+                              }));
+  Screen d = run_script(window_script("`3\nNA2,20,dropped\n`2\n"), "Enter");
+  EXPECT_EQ(rows(d, 1, 3), (std::vector<std::string>{"....the screen below the windows......",
+                                                     "........................................",
+                                                     "........................................"}));
+}
+
+TEST(WindowEndToEnd, TheWaitShowsTheWindowsStillOpen) {
+  // The run stops at the key wait once the key script is used up: the
+  // screen shows the windows still open.
+  Screen d = run_script(window_script("") + "\n", "", "--idle-stop 1");
+  ASSERT_EQ(d.status, 0) << d.errors;
+  EXPECT_EQ(rows(d, 2, 2), (std::vector<std::string>{
+                               "....│        menu window         │......",
+                               "....│     [inner]                │......",
+                           }));
+}
+
+}  // namespace
