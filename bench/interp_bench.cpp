@@ -7,6 +7,7 @@
 #include "interp/core/run_loop.h"
 #include "interp/core/script_image.h"
 #include "interp/modules/environment.h"
+#include "interp/modules/key_input.h"
 #include "interp/modules/registry.h"
 #include "platform/machine.h"
 #include "tools/scriptc/script_compiler.h"
@@ -147,5 +148,34 @@ void BM_MenuSelectionLoop(benchmark::State& state) {
   state.counters["menus/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MenuSelectionLoop);
+
+// A window of the menu's size opened over the screen and imploded away on a
+// monochrome display (no retrace waits): the cost of the cell copies of one
+// open and its 37 frames.
+void BM_WindowOpenImplode(benchmark::State& state) {
+  LoopEngine l(":top\n`14,4,72,12\n`6\nBAtop\n");
+  l.engine->state().set_word(interp::layout::kDisplaySegment, platform::kMonoSegment);
+  for (int i = 0; i < 3; ++i) interp::run_line(*l.engine);  // one round before the timing
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) interp::run_line(*l.engine);
+  }
+  if (l.engine->state().word(interp::layout::kWindowStack) != 0) state.SkipWithError("a window stayed open");
+  state.counters["windows/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WindowOpenImplode);
+
+// A key handled by wait_key when it is already in the buffer: the idle call,
+// the keyboard poll and the read.
+void BM_WaitKeyTypedAhead(benchmark::State& state) {
+  LoopEngine l("Q\n");
+  interp::EngineState& s = l.engine->state();
+  s.set_byte(interp::layout::kInputMouseState, 0x81);
+  for (auto _ : state) {
+    l.machine.keyboard().push(0x1E61);
+    benchmark::DoNotOptimize(interp::wait_key(*l.engine));
+  }
+  state.counters["keys/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WaitKeyTypedAhead);
 
 }  // namespace
