@@ -180,6 +180,30 @@ void TerminalHost::clock_polled() {
   last_clock_tick_ = tick;
 }
 
+void TerminalHost::display_polled(Micros next_change) {
+  // A retrace wait comes seventy times a second, far more often than the
+  // timer tick the clock rule sleeps to; sleeping to the tick would slow
+  // every animation to eighteen steps a second.
+  expire_escape_if_due();
+  deliver();
+  render(false);
+  Micros t = now();
+  bool tight = t - last_display_poll_ < kTightClockLoop;
+  display_polls_ = tight ? display_polls_ + 1 : 0;
+  if (display_polls_ >= kBusyClockPolls && next_change > t) {
+    Micros until = next_change;
+    if (frame_deferred_) until = std::min(until, last_frame_ + kFrameInterval);
+    if (input_.pending()) until = std::min(until, escape_deadline_);
+    wait_for_terminal(millis_until(until));
+    expire_escape_if_due();
+    deliver();
+    render(false);
+    display_polls_ = 0;
+    t = now();
+  }
+  last_display_poll_ = t;
+}
+
 void TerminalHost::beep() { write_out(bell_); }
 
 bool TerminalHost::wait_for_terminal(int timeout_ms) {

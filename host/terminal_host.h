@@ -45,6 +45,7 @@ class TerminalHost : public platform::HostServices {
   void poll_input() override;
   void wait_for_input(std::optional<platform::Micros> deadline) override;
   void clock_polled() override;
+  void display_polled(platform::Micros next_change) override;
   void beep() override;
 
  private:
@@ -89,6 +90,8 @@ class TerminalHost : public platform::HostServices {
   Frame last_frame_drawn_;
   // A program reading the clock in a tight loop sleeps to the next tick.
   platform::Micros last_clock_poll_ = 0;
+  platform::Micros last_display_poll_ = 0;
+  int display_polls_ = 0;
   uint64_t last_clock_tick_ = ~0ull;
   int same_tick_polls_ = 0;
 };

@@ -41,6 +41,14 @@ class HostServices {
   // may be a busy loop; time must be seen to pass.
   virtual void clock_polled() = 0;
 
+  // The program reads the display status register, in what may be a busy
+  // loop waiting for the vertical retrace; nothing it can see changes before
+  // machine time `next_change`. A front end may sleep until then.
+  virtual void display_polled(Micros next_change) {
+    (void)next_change;
+    clock_polled();
+  }
+
   // The speaker sounds the bell (teletype BEL).
   virtual void beep() = 0;
 };

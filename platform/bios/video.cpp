@@ -124,7 +124,10 @@ void VideoBios::scroll(uint8_t page, uint8_t lines, uint8_t attribute, uint8_t t
 }
 
 uint8_t VideoBios::status_register() {
-  host_.clock_polled();
+  Micros before = host_.now();
+  Micros frame_start = before - before % kFrameMicros;
+  host_.display_polled(before % kFrameMicros < kRetraceMicros ? frame_start + kRetraceMicros
+                                                              : frame_start + kFrameMicros);
   Micros t = host_.now();
   uint64_t frame = t / kFrameMicros;
   // A retrace that began since the last read is reported even when the

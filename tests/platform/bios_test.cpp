@@ -222,5 +222,29 @@ TEST(Video, RetraceStatusFollowsMachineTime) {
   EXPECT_EQ(m.port_in(0x3DB), 0xFF);  // nothing else answers
 }
 
+// A front end learns when the next change of the status is due, so it can
+// sleep through a retrace wait without slowing it to the timer tick.
+TEST(Video, StatusReadsTellTheHostWhenTheNextChangeIsDue) {
+  struct Recorder : host::ScriptedHost {
+    using ScriptedHost::ScriptedHost;
+    void display_polled(Micros next) override {
+      seen.push_back({now(), next});
+      ScriptedHost::display_polled(next);
+    }
+    std::vector<std::pair<Micros, Micros>> seen;
+  };
+  Recorder host(TestMachine::parse("wait:1"), host::default_script_clock(), 60000000);
+  Machine m({}, host);
+  host.attach(m);
+  m.keyboard().key_ready();
+  m.idle(IdleHint::until(3 * VideoBios::kFrameMicros + 10));  // inside a retrace pulse
+  m.port_in(kColourStatusPort);
+  m.idle(IdleHint::until(4 * VideoBios::kFrameMicros + 1000));  // after it
+  m.port_in(kColourStatusPort);
+  ASSERT_EQ(host.seen.size(), 2u);
+  EXPECT_EQ(host.seen[0].second, 3 * VideoBios::kFrameMicros + VideoBios::kRetraceMicros);
+  EXPECT_EQ(host.seen[1].second, 5 * VideoBios::kFrameMicros);
+}
+
 }  // namespace
 }  // namespace platform
