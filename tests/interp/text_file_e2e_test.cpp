@@ -119,4 +119,54 @@ TEST(TextFileEndToEnd, AMissingFileLeavesTheScreenAlone) {
   EXPECT_EQ(rows(d, 0, 3), (Rows{"before", "after", ""}));
 }
 
+// A window opened by the script over a background: the file scrolls inside
+// it, the status line's cells above it come back, and one past the 16 saved
+// cells stays.
+TEST(TextFileEndToEnd, InsideAnOpenWindow) {
+  std::string background;
+  for (int r = 3; r <= 9; ++r) background += "NA" + std::to_string(r) + ",0," + std::string(40, '.') + "\n";
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "L" + std::to_string(i) + " abcdefghijklmnopqrstuvwxyz\r\n";
+  std::string long_file;
+  for (int i = 0; i < 1100; ++i) long_file += "line " + std::to_string(i) + "\r\n";
+
+  struct Case {
+    const char* line;
+    const char* keys;
+    Rows rows;  // rows 4 to 9
+  };
+  const Case cases[] = {
+      {"gA TEN.TXT /S", "PgDn Right Esc",
+       {
+           "........................................",
+           "..........4 abcdefghijklmnopqr..........",
+           "..........5 abcdefghijklmnopqr..........",
+           "..........6 abcdefghijklmnopqr..........",
+           "..........7 abcdefghijklmnopqr..........",
+           "........................................",
+       }},
+      // " Line:1000 Col:1 " is 17 cells: its last one, a blank, stays.
+      {"gB999,0 LONG.TXT /S", "Enter",
+       {
+           ".......................... .............",
+           "..........line 999            ..........",
+           "..........line 1000           ..........",
+           "..........line 1001           ..........",
+           "..........line 1002           ..........",
+           "........................................",
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Dumps d = run_chooser3(background + "`15,10,20,4\n" + c.line + "\nQ\n", c.keys,
+                           {{"TEN.TXT", ten}, {"LONG.TXT", long_file}});
+    ASSERT_EQ(d.status, 0) << d.errors;
+    EXPECT_EQ(rows(d, 4, 6), c.rows);
+    ASSERT_EQ(d.attrs.size(), 25u);
+    // The window's cells in TextColour, the background's as NA left them.
+    EXPECT_EQ(d.attrs[5].substr(20, 2), d.attrs[8].substr(58, 2));
+    EXPECT_EQ(d.attrs[4].substr(0, 2), d.attrs[9].substr(78, 2));
+  }
+}
+
 }  // namespace
