@@ -68,4 +68,18 @@ TEST(BoxEndToEnd, AnExplodingBoxEndsAsThePlainOneOnBothDisplays) {
   }
 }
 
+TEST(BoxEndToEnd, ABoxWithoutSizesCoversTheWindowJustOpened) {
+  Dumps d = run_script("=C15,1,4\n5F0,0,80,25,-=\n`15,3,30,8\n5A0,0,,,2\nNA1,,inside\n", "chooser3");
+  ASSERT_EQ(d.status, 0) << d.errors;
+  const std::string side = "-=-║                            ║=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=";
+  EXPECT_EQ(rows(d, 4, 10), (std::vector<std::string>{
+      "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
+      "-=-╔════════════════════════════╗=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
+      "-=-║           inside           ║=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
+      side, side, side, side, side,
+      "-=-╚════════════════════════════╝=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
+      "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
+  }));
+}
+
 }  // namespace

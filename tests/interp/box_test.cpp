@@ -346,6 +346,27 @@ TEST(Box, AnExplodingBoxEndsAsThePlainBox) {
   }
 }
 
+TEST(Box, OnAColourDisplayEachFrameWaitsForARetrace) {
+  // 39 frames for a box 78 wide, each followed by a wait for a retrace. A
+  // frame drawn while the retrace that ended the last wait is still in
+  // progress does not wait, so the display shows somewhat fewer frames than
+  // the box has; on a monochrome display no wait at all.
+  for (bool mono : {false, true}) {
+    SCOPED_TRACE(mono ? "monochrome" : "colour");
+    BoxFixture f;
+    if (mono) f.mono();
+    uint64_t before = uint64_t(f.t.host.now() / platform::VideoBios::kFrameMicros);
+    f.line("5E1,1,78,10,6");
+    uint64_t frames = uint64_t(f.t.host.now() / platform::VideoBios::kFrameMicros) - before;
+    if (mono) {
+      EXPECT_EQ(frames, 0u);
+    } else {
+      EXPECT_GE(frames, 20u);
+      EXPECT_LE(frames, 39u);
+    }
+  }
+}
+
 TEST(Box, SizesWithoutCellsDrawNothing) {
   struct Case {
     const char* line;
