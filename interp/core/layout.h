@@ -36,6 +36,7 @@ inline constexpr uint16_t kBreakPolicyOption = 0x160;
 inline constexpr uint16_t kFurtherOptions = 0x161;  // six bytes, 0 in every build
 inline constexpr uint16_t kFurtherOptionCount = 6;
 inline constexpr uint16_t kFontTable = 0x168;       // four words: BigFont 1..4, 0 = absent
+inline constexpr uint16_t kFontCount = 4;
 
 inline constexpr uint16_t kCommandTable = 0x170;    // 65 command numbers, "0" to "p"
 inline constexpr uint16_t kCommandCount = 65;

@@ -109,6 +109,22 @@ ImageResult build_script_image(const ScriptImageSpec& spec) {
     w.put8(at, kIret);
   }
 
+  // The fonts, end to end after the engine area.
+  for (size_t k = 0; k < spec.fonts.size(); ++k) {
+    const std::vector<uint8_t>& font = spec.fonts[k];
+    if (font.empty() || (o.font_mask & (1u << k)) == 0) continue;
+    if (font.size() < 2 || size_t(font[0] | (font[1] << 8)) != font.size()) {
+      result.error = "font " + std::to_string(k + 1) + " is not a BigFont block";
+      return result;
+    }
+    if (L::kOrigin + bytes.size() + font.size() > 0xFFFF) {
+      result.error = "the fonts do not fit in the program's segment";
+      return result;
+    }
+    w.put16(uint16_t(L::kFontTable + 2 * k), uint16_t(L::kOrigin + bytes.size()));
+    bytes.insert(bytes.end(), font.begin(), font.end());
+  }
+
   // Marker and script.
   bytes.push_back(' ');
   bytes.push_back(' ');
@@ -187,6 +203,16 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
   if (file[end - 1 - L::kOrigin] != 0) {
     check.message = "menu program image: the last script line has no NUL";
     return check;
+  }
+  // A font must lie between the engine area and the script, and fit there.
+  for (uint16_t k = 0; k < L::kFontCount; ++k) {
+    uint32_t at = word_at(file, uint16_t(L::kFontTable + 2 * k));
+    if (at == 0) continue;
+    if (at < L::kEngineAreaEnd || at + 2 > start || at + word_at(file, uint16_t(at)) > start ||
+        word_at(file, uint16_t(at)) < 2) {
+      check.message = "menu program image: font " + std::to_string(k + 1) + " lies outside its place";
+      return check;
+    }
   }
   uint8_t font_mask = file[L::kFontMask - L::kOrigin];
   uint32_t limit = stack_limit_for(uint16_t(end), font_mask);

@@ -4,10 +4,12 @@
 //
 // File byte i lies at offset 100h + i of the program's segment. In order: a
 // jump to the start-up routine, a banner ended by NUL and 1Ah, the engine
-// area of layout.h, one or two blanks and the marker "ZeQu:", the script's
+// area of layout.h, the big-letter fonts of the build (each BigFont block
+// reached through the FontTable), one or two blanks and the marker "ZeQu:", the script's
 // NUL-ended lines, and the start-up routine at script_end, whose room the
 // engine reuses for its RowBuffer, LineWorkBuffer and FindBuffer.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +23,10 @@ struct ScriptImageSpec {
   ProgramBuild build;
   std::vector<std::vector<uint8_t>> lines;  // each without its NUL
   std::string banner = "Menu program";
+  // BigFont blocks 1 to 4 as the font compiler writes them; an empty one is
+  // left out and its FontTable entry stays 0. Only the fonts of the build's
+  // font_mask are bound.
+  std::array<std::vector<uint8_t>, layout::kFontCount> fonts;
 };
 
 struct ImageResult {

@@ -5,6 +5,7 @@
 #include "interp/core/run_loop.h"
 #include "interp/core/startup.h"
 #include "interp/modules/box.h"
+#include "interp/modules/big_letters.h"
 #include "interp/modules/box_merge.h"
 #include "interp/modules/colours.h"
 #include "interp/modules/control_flow.h"
@@ -46,6 +47,8 @@ CommandHandler handler_of(CommandId id) {
     case CommandId::text_file: return cmd_view_file;
     case CommandId::box: return cmd_box;
     case CommandId::window: return cmd_window;
+    case CommandId::big_letters: return cmd_big_text;
+    case CommandId::marquee: return cmd_marquee;
     default: return nullptr;
   }
 }

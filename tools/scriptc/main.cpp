@@ -11,17 +11,18 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: scriptc SOURCE --program chooser1|chooser2|chooser3|diskinfo -o IMAGE\n"
-    "       scriptc SOURCE --modules LIST -o IMAGE   (a module set picked by hand)\n";
+    "       scriptc SOURCE --modules LIST -o IMAGE   (a module set picked by hand)\n"
+    "       --fonts DIR: the big-letter font sources (fontN.font) to bind\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source_name, output, program, modules;
+  std::string source_name, output, program, modules, font_dir = SCRIPTC_FONT_DIR;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "-o" || a == "--program" || a == "--modules") && i + 1 < argc) {
+    if ((a == "-o" || a == "--program" || a == "--modules" || a == "--fonts") && i + 1 < argc) {
       std::string v = argv[++i];
-      (a == "-o" ? output : a == "--program" ? program : modules) = v;
+      (a == "-o" ? output : a == "--program" ? program : a == "--fonts" ? font_dir : modules) = v;
     } else if (!a.empty() && a[0] != '-' && source_name.empty()) {
       source_name = a;
     } else {
@@ -59,7 +60,16 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  scriptc::CompileResult result = scriptc::compile_script(text.str(), source_name, build);
+  scriptc::FontBlocks fonts;
+  if (build.modules.has(interp::Module::fonts)) {
+    std::vector<std::string> errors;
+    fonts = scriptc::load_fonts(font_dir, build.options.font_mask, errors);
+    if (!errors.empty()) {
+      for (const std::string& e : errors) std::cerr << e << "\n";
+      return 1;
+    }
+  }
+  scriptc::CompileResult result = scriptc::compile_script(text.str(), source_name, build, fonts);
   if (!result.errors.empty()) {
     for (const std::string& e : result.errors) std::cerr << e << "\n";
     return 1;

@@ -1,5 +1,7 @@
 #include "tools/scriptc/script_compiler.h"
 
+#include "tools/fontc/font_compiler.h"
+
 #include <cstdio>
 
 #include "interp/core/script_image.h"
@@ -102,10 +104,11 @@ std::optional<std::vector<uint8_t>> compile_line(std::string_view line, std::str
 }
 
 CompileResult compile_script(std::string_view source, const std::string& file_name,
-                             const interp::ProgramBuild& build) {
+                             const interp::ProgramBuild& build, const FontBlocks& fonts) {
   CompileResult result;
   interp::ScriptImageSpec spec;
   spec.build = build;
+  spec.fonts = fonts;
   size_t number = 0;
   size_t pos = 0;
   while (pos < source.size()) {
@@ -135,6 +138,23 @@ CompileResult compile_script(std::string_view source, const std::string& file_na
   }
   result.image = std::move(image.bytes);
   return result;
+}
+
+FontBlocks load_fonts(const std::string& dir, uint8_t font_mask, std::vector<std::string>& errors) {
+  FontBlocks fonts;
+  for (size_t k = 0; k < fonts.size(); ++k) {
+    if ((font_mask & (1u << k)) == 0) continue;
+    std::string path = dir + "/font" + std::to_string(k + 1) + ".font";
+    fontc::FontResult font = fontc::compile_font_file(path);
+    errors.insert(errors.end(), font.errors.begin(), font.errors.end());
+    if (font.errors.empty() && font.number != int(k + 1)) {
+      errors.push_back(path + ":1: the file holds font " + std::to_string(font.number) + ", not font " +
+                       std::to_string(k + 1));
+      continue;
+    }
+    fonts[k] = std::move(font.block);
+  }
+  return fonts;
 }
 
 std::optional<interp::ModuleSet> parse_module_list(std::string_view list, std::string& error) {

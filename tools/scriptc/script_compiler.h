@@ -6,6 +6,7 @@
 // written in braces ({AND} ... {MID}, or {xHH} for any byte). The compiler
 // appends the closing lines "Q", "Q" and "QUIT".
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +22,15 @@ struct CompileResult {
   std::vector<std::string> errors;  // "FILE:LINE: message"
 };
 
+// The BigFont blocks to bind, font 1 first (empty: not bound).
+using FontBlocks = std::array<std::vector<uint8_t>, interp::layout::kFontCount>;
+
 CompileResult compile_script(std::string_view source, const std::string& file_name,
-                             const interp::ProgramBuild& build);
+                             const interp::ProgramBuild& build, const FontBlocks& fonts = {});
+
+// Compiles the fonts of the build's font_mask from DIR/fontN.font; errors as
+// FILE:LINE: message.
+FontBlocks load_fonts(const std::string& dir, uint8_t font_mask, std::vector<std::string>& errors);
 
 // One source line to script bytes; nullopt with the reason on failure.
 std::optional<std::vector<uint8_t>> compile_line(std::string_view line, std::string& error);

@@ -1,0 +1,267 @@
+#include "tools/fontc/font_compiler.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace fontc {
+
+namespace {
+
+// Code page 437 from B0h to DFh, the characters a glyph cell may draw.
+constexpr const char* kGraphics[48] = {
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+};
+
+struct Cells {
+  std::vector<uint8_t> bytes;
+  std::string error;
+};
+
+Cells parse_cells(std::string_view text) {
+  Cells c;
+  size_t i = 0;
+  while (i < text.size()) {
+    char ch = text[i];
+    if (ch == ' ') { c.bytes.push_back(0xFF); ++i; continue; }
+    if (ch == 'u') { c.bytes.push_back(0xE0); ++i; continue; }
+    if (ch == 'D') { c.bytes.push_back(0xE1); ++i; continue; }
+    if (ch == 'd') { c.bytes.push_back(0xE2); ++i; continue; }
+    if (ch == 'U') { c.bytes.push_back(0xE3); ++i; continue; }
+    if (ch == 'S') { c.bytes.push_back(0xE4); ++i; continue; }
+    bool found = false;
+    for (int k = 0; k < 48; ++k) {
+      std::string_view g = kGraphics[k];
+      if (text.substr(i, g.size()) == g) {
+        if (k + 0xB0 == 0xC3) {
+          c.error = "\"├\" cannot be a glyph cell: its code draws character 09h";
+          return c;
+        }
+        c.bytes.push_back(uint8_t(0xB0 + k));
+        i += g.size();
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      size_t n = 1;
+      while (i + n < text.size() && (uint8_t(text[i + n]) & 0xC0) == 0x80) ++n;
+      c.error = "\"" + std::string(text.substr(i, n)) + "\" is not a glyph cell";
+      return c;
+    }
+  }
+  return c;
+}
+
+std::optional<int> number_after(std::string_view line, std::string_view word) {
+  if (line.substr(0, word.size()) != word) return std::nullopt;
+  std::string_view rest = line.substr(word.size());
+  if (rest.empty() || rest[0] != ' ') return std::nullopt;
+  rest.remove_prefix(1);
+  if (rest.empty() || rest.size() > 2) return std::nullopt;
+  int v = 0;
+  for (char c : rest) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The cell of a shadowed glyph from what its two halves show.
+enum Half : uint8_t { kBlank, kLetter, kShadow };
+uint8_t shadow_cell(Half top, Half bottom) {
+  static constexpr uint8_t kCells[3][3] = {
+      {0xFF, 0xDC, 0xE2},   // blank over blank / letter / shadow
+      {0xDF, 0xDB, 0xE3},   // letter over ...
+      {0xE0, 0xE1, 0xE4},   // shadow over ...
+  };
+  return kCells[top][bottom];
+}
+
+struct GlyphSource {
+  uint8_t key = 0;
+  int line = 0;
+  int skips = 0;
+  std::vector<std::vector<uint8_t>> rows;  // cells as drawn, FFh for blanks
+  std::vector<int> row_lines;
+};
+
+}  // namespace
+
+FontResult compile_font(std::string_view source, const std::string& file_name) {
+  FontResult r;
+  std::vector<uint8_t> records;
+  std::set<uint8_t> keys;
+  bool shadow = false;
+  std::optional<GlyphSource> glyph;
+  int line_no = 0;
+  auto error = [&](int line, const std::string& message) {
+    r.errors.push_back(file_name + ":" + std::to_string(line) + ": " + message);
+  };
+
+  // Adds the shadow to a glyph drawn in half blocks.
+  auto add_shadow = [&](GlyphSource& g) -> bool {
+    size_t width = 0;
+    for (const auto& row : g.rows) width = std::max(width, row.size());
+    size_t halves = 2 * g.rows.size();
+    auto letter = [&](long y, long x) -> bool {
+      if (y < 0 || x < 0 || size_t(y) >= halves) return false;
+      const auto& row = g.rows[size_t(y / 2)];
+      if (size_t(x) >= row.size()) return false;
+      uint8_t c = row[size_t(x)];
+      return c == 0xDB || (c == 0xDF && y % 2 == 0) || (c == 0xDC && y % 2 == 1);
+    };
+    for (size_t i = 0; i < g.rows.size(); ++i) {
+      for (uint8_t c : g.rows[i]) {
+        if (c != 0xDB && c != 0xDF && c != 0xDC && c != 0xFF) {
+          error(g.row_lines[i], "a shadowed font draws its glyphs with \"█\", \"▀\", \"▄\" and blanks");
+          return false;
+        }
+      }
+    }
+    std::vector<std::vector<uint8_t>> cells;
+    for (size_t r0 = 0; r0 <= g.rows.size(); ++r0) {
+      std::vector<uint8_t> row;
+      for (size_t x = 0; x <= width; ++x) {
+        auto half = [&](long y) {
+          if (letter(y, long(x))) return kLetter;
+          if (letter(y - 1, long(x) - 1)) return kShadow;
+          return kBlank;
+        };
+        row.push_back(shadow_cell(half(long(2 * r0)), half(long(2 * r0 + 1))));
+      }
+      while (!row.empty() && row.back() == 0xFF) row.pop_back();
+      cells.push_back(row);
+    }
+    if (cells.back().empty()) cells.pop_back();
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].empty()) {
+        error(g.row_lines[std::min(i, g.row_lines.size() - 1)], "a glyph row that draws nothing inside the glyph");
+        return false;
+      }
+    }
+    g.rows = cells;
+    return true;
+  };
+
+  auto end_glyph = [&]() {
+    if (!glyph) return;
+    GlyphSource g = std::move(*glyph);
+    glyph.reset();
+    if (shadow && !g.rows.empty() && !add_shadow(g)) return;
+    int rows = g.skips + int(g.rows.size());
+    if (rows > r.height) {
+      error(g.line, "the glyph is " + std::to_string(rows) + " rows high, the font only " + std::to_string(r.height));
+      return;
+    }
+    records.push_back(g.key);
+    records.insert(records.end(), size_t(g.skips), uint8_t(0xFE));
+    for (size_t i = 0; i < g.rows.size(); ++i) {
+      std::vector<uint8_t> row = g.rows[i];
+      if (row.back() > 0xE4) {
+        error(i < g.row_lines.size() ? g.row_lines[i] : g.line, "a row must end in a character from B0h to E4h");
+        return;
+      }
+      row.back() = uint8_t(row.back() - 0x35);
+      records.insert(records.end(), row.begin(), row.end());
+    }
+  };
+
+  size_t pos = 0;
+  while (pos < source.size()) {
+    size_t nl = source.find('\n', pos);
+    if (nl == std::string_view::npos) nl = source.size();
+    std::string_view line = source.substr(pos, nl - pos);
+    pos = nl + 1;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line[0] == '#') continue;
+    if (!line.empty() && line[0] == '|') {
+      if (!glyph) {
+        error(line_no, "a row outside a glyph");
+        continue;
+      }
+      std::string_view body = line.substr(1);
+      while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+      if (body.empty()) {
+        if (!glyph->rows.empty()) error(line_no, "an empty row can only come before the glyph's first drawn row");
+        else ++glyph->skips;
+        continue;
+      }
+      Cells cells = parse_cells(body);
+      if (!cells.error.empty()) {
+        error(line_no, cells.error);
+        continue;
+      }
+      glyph->rows.push_back(cells.bytes);
+      glyph->row_lines.push_back(line_no);
+      continue;
+    }
+    std::string_view trimmed = line;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    if (trimmed.empty()) continue;
+    if (trimmed.substr(0, 6) == "glyph ") {
+      end_glyph();
+      if (r.height == 0) error(line_no, "\"font N\" and \"height H\" come before the first glyph");
+      std::string_view key = trimmed.substr(6);
+      if (key.size() != 1 || uint8_t(key[0]) < 0x21 || uint8_t(key[0]) >= 0x7B) {
+        error(line_no, "a glyph's key is one character from \"!\" to \"z\"");
+        continue;
+      }
+      uint8_t k = uint8_t(key[0]);
+      if (!keys.insert(k).second) {
+        error(line_no, std::string("a second glyph for \"") + char(k) + "\"");
+        continue;
+      }
+      glyph = GlyphSource{};
+      glyph->key = k;
+      glyph->line = line_no;
+      continue;
+    }
+    end_glyph();
+    if (trimmed == "shadow") {
+      if (!keys.empty()) error(line_no, "\"shadow\" comes before the first glyph");
+      shadow = true;
+      continue;
+    }
+    if (auto n = number_after(trimmed, "font")) {
+      if (*n < 1 || *n > 5) error(line_no, "a font number is 1 to 5");
+      else r.number = *n;
+      continue;
+    }
+    if (auto h = number_after(trimmed, "height")) {
+      if (*h < 1 || *h > 7) error(line_no, "a font is 1 to 7 rows high");
+      else r.height = *h;
+      continue;
+    }
+    error(line_no, "expected \"font N\", \"height H\", \"shadow\", \"glyph C\" or a row \"|...\"");
+  }
+  end_glyph();
+  if (r.number == 0 && r.errors.empty()) error(line_no, "the font has no \"font N\" line");
+  if (keys.empty() && r.errors.empty()) error(line_no, "the font has no glyphs");
+  if (records.size() + 2 > 0xFFFF) error(line_no, "the font is too large");
+  if (!r.errors.empty()) return r;
+  size_t length = records.size() + 2;
+  r.block.push_back(uint8_t(length));
+  r.block.push_back(uint8_t(length >> 8));
+  r.block.insert(r.block.end(), records.begin(), records.end());
+  return r;
+}
+
+FontResult compile_font_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    FontResult r;
+    r.errors.push_back(path + ": cannot read the font");
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return compile_font(text.str(), path);
+}
+
+}  // namespace fontc
