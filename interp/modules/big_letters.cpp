@@ -5,8 +5,8 @@
 
 #include "interp/core/fields.h"
 #include "interp/core/layout.h"
+#include "interp/modules/box.h"
 #include "interp/modules/text_output.h"
-#include "platform/bios/bios_data_area.h"
 #include "platform/bios/video.h"
 
 namespace interp {
@@ -18,7 +18,6 @@ namespace {
 constexpr uint8_t kFontHeights[5] = {3, 5, 7, 3, 6};
 constexpr int kBufferRows = 7;
 constexpr int kBufferColumns = 80;
-constexpr uint8_t kRetraceBit = 0x08;
 
 // The working state of one big-letter command; nothing of it outlives the
 // line.
@@ -151,11 +150,8 @@ struct BigText {
   }
 
   void wait_frame() {
-    platform::Machine& m = e.machine();
     if (s().display_segment() != platform::kMonoSegment) {
-      uint16_t port = uint16_t(m.memory().read16(platform::bda::at(platform::bda::kCrtPort)) + 6);
-      while ((m.port_in(port) & kRetraceBit) == 0) {
-      }
+      wait_vertical_retrace(e);
       return;
     }
     platform::Registers r;
