@@ -5,7 +5,7 @@
 
 #include "interp/core/fields.h"
 #include "interp/core/layout.h"
-#include "interp/modules/box.h"
+#include "interp/core/retrace.h"
 #include "interp/modules/text_output.h"
 #include "platform/bios/video.h"
 

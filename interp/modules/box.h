@@ -38,7 +38,5 @@ void fill_box_text(Engine& engine);
 void explode_box(Engine& engine);
 // size x step / target, remainder dropped, at least 2.
 uint8_t scale_to_step(uint16_t size, uint16_t step, uint16_t target);
-// On a colour display, waits until the display is in vertical retrace.
-void wait_vertical_retrace(Engine& engine);
 
 }  // namespace interp

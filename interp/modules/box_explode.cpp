@@ -2,8 +2,8 @@
 // vertical retrace on a colour display.
 
 #include "interp/modules/box.h"
+#include "interp/core/retrace.h"
 #include "interp/modules/text_output.h"
-#include "platform/bios/bios_data_area.h"
 
 namespace interp {
 
@@ -12,30 +12,13 @@ namespace L = layout;
 namespace {
 
 constexpr uint16_t kColourSegment = 0xB800;
-constexpr uint16_t kStatusFromCrtPort = 6;  // status register = CRT port + 6
-constexpr uint8_t kVerticalRetraceBit = 0x08;
 constexpr uint8_t kCentred = 0xFF;
-constexpr int kMaxStatusReads = 100000;
 
 }  // namespace
 
 uint8_t scale_to_step(uint16_t size, uint16_t step, uint16_t target) {
   uint32_t scaled = target ? uint32_t(size) * step / target : 0;
   return uint8_t(scaled < 2 ? 2 : scaled);
-}
-
-void wait_vertical_retrace(Engine& e) {
-  // Monochrome: the frames appear as fast as they are drawn.
-  if (e.state().display_segment() < kColourSegment) return;
-  uint16_t crt = e.memory().read16(platform::bda::kSegment, platform::bda::kCrtPort);
-  uint16_t status = uint16_t((crt & 0xFF00) | uint8_t(crt + kStatusFromCrtPort));
-  // A frame drawn while a retrace is in progress does not wait for the next.
-  // The reads are capped so that a display whose status never shows a
-  // retrace (a clock that stands still) cannot hang the program; the
-  // display shows 70 frames a second, far fewer reads apart.
-  for (int reads = 0; reads < kMaxStatusReads; ++reads) {
-    if (e.machine().port_in(status) & kVerticalRetraceBit) return;
-  }
 }
 
 void explode_box(Engine& e) {

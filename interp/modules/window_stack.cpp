@@ -3,7 +3,7 @@
 #include "interp/core/current_window.h"
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
-#include "platform/bios/bios_data_area.h"
+#include "interp/core/retrace.h"
 
 namespace interp {
 
@@ -53,18 +53,6 @@ uint16_t unlink_top(Engine& e) {
   s.set_word(L::kWindowStack, e.memory().read16(block, SW::kLink));
   CurrentWindow(s).set(saved_rect(e.memory(), block));
   return block;
-}
-
-// Waits for the vertical retrace on the display status register, whose port
-// the BIOS data area names (the CRT controller's port plus 6). A retrace in
-// progress ends the wait at once. The reads are capped so that a clock that
-// stands still cannot hang the program; the display shows 70 frames a second.
-void wait_retrace(Engine& e) {
-  uint16_t crt = e.memory().read16(platform::bda::at(platform::bda::kCrtPort));
-  uint16_t port = uint16_t((crt & 0xFF00) | uint8_t(crt + 6));
-  for (int reads = 0; reads < 100000; ++reads) {
-    if (e.machine().port_in(port) & 0x08) return;
-  }
 }
 
 // Clamps of the open fields: the low eight bits, then the limits.
@@ -169,7 +157,7 @@ void implode_window(Engine& e) {
   for (int step = win.width; step >= win.width / 2; --step) {
     draw_implode_frame(e, block, win, step);
     // A monochrome display shows the frames at once.
-    if (colour) wait_retrace(e);
+    if (colour) wait_vertical_retrace(e);
   }
   free_block(e, block);
   make_next_current(e);
