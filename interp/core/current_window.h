@@ -34,6 +34,12 @@ constexpr ScreenRect clip_to_screen(ScreenRect w) {
   return w;
 }
 
+// The CurrentWindow as the drawing commands read it.
+inline ScreenRect current_window(const EngineState& s) {
+  return {s.byte(layout::kCurrentWindow), s.byte(layout::kCurrentWindow + 1),
+          s.byte(layout::kCurrentWindow + 2), s.byte(layout::kCurrentWindow + 3)};
+}
+
 class CurrentWindow {
  public:
   explicit CurrentWindow(EngineState& state) : s_(state) {}
@@ -44,7 +50,7 @@ class CurrentWindow {
   uint8_t height() const { return s_.byte(layout::kCurrentWindow + 3); }
   // Offset in the TextScreen of the window's top-left cell.
   uint16_t origin() const { return s_.word(layout::kWindowOrigin); }
-  ScreenRect rect() const { return {left(), top(), width(), height()}; }
+  ScreenRect rect() const { return current_window(s_); }
 
   void set_left(uint8_t v) { s_.set_byte(layout::kCurrentWindow, v); }
   void set_top(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 1, v); }

@@ -207,7 +207,7 @@ void cmd_marquee(Engine& e) {
   BigText b{e};
   EngineState& s = e.state();
   parse_row_col(e);
-  WindowRect w = current_window(s);
+  ScreenRect w = current_window(s);
   uint8_t width = uint8_t(parse_field(e, s.byte(L::kCurrentWidth), uint8_t(w.width - 1)).value);
   s.set_byte(L::kCurrentWidth, width);
   if (s.variable_low('C') == 0xFF) s.set_variable_low('C', width > w.width ? 0 : uint8_t((w.width - width) / 2));

@@ -36,7 +36,7 @@ void write_row(Engine& e, uint16_t row) {
 // window, and past the screen's right edge it would land on the next row.
 struct ShadowPainter {
   Engine& e;
-  WindowRect win;
+  ScreenRect win;
   uint8_t k;  // the background nibble of AccentColour
   void put(int row, int column, uint8_t character, bool keep_background) {
     if (row < 0 || column < 0 || row >= win.height || column >= win.width) return;
@@ -53,7 +53,7 @@ struct ShadowPainter {
 
 void draw_shadow(Engine& e, int top, int width, int height) {
   EngineState& s = e.state();
-  WindowRect win = current_window(s);
+  ScreenRect win = current_window(s);
   int bottom = top + height - 1;
   if (bottom + 1 >= win.height || width >= win.width) return;
   int left = s.variable_low('C');

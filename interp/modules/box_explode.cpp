@@ -38,7 +38,7 @@ void explode_box(Engine& e) {
   // its own (its bottom on the window's last row, or as wide as the window)
   // would keep the shadow cells its narrower frames drew below it, so its
   // frames draw none either.
-  WindowRect win = current_window(s);
+  ScreenRect win = current_window(s);
   uint8_t shadow = s.byte(L::kShadowFlag);
   bool box_has_shadow = row + height < win.height && width < win.width;
   if (!box_has_shadow) s.set_byte(L::kShadowFlag, 0);

@@ -76,7 +76,7 @@ void cmd_colours(Engine& e) {
     }
     case 'C': {
       set_colours(e);
-      WindowRect w = current_window(s);
+      ScreenRect w = current_window(s);
       fill_cells(e, w.top, w.left, w.height, w.width, s.variable_low(kTextColourVar));
       return;
     }

@@ -90,7 +90,7 @@ class MenuRun {
   }
 
   void place_grid() {
-    WindowRect w = current_window(s_);
+    ScreenRect w = current_window(s_);
     if (s_.variable_low('C') == 0xFF) {
       uint8_t p = uint8_t(width_ * columns_);
       s_.set_variable_low('C', p > w.width ? 0 : uint8_t((w.width - p) / 2));

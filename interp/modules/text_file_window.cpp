@@ -47,7 +47,7 @@ enum : uint8_t {
 class TextWindow {
  public:
   explicit TextWindow(Engine& e) : e_(e), mem_(e.memory()), s_(e.state()) {
-    WindowRect w = current_window(s_);
+    ScreenRect w = current_window(s_);
     // The window stack keeps the CurrentWindow on the screen; the drawing is
     // held to the 80 by 25 TextScreen all the same, so no row or status cell
     // can reach past its last column or row.

@@ -94,11 +94,6 @@ uint8_t paint_span(Engine& e, const Span& span) {
 
 }  // namespace
 
-WindowRect current_window(const EngineState& s) {
-  return {s.byte(L::kCurrentWindow), s.byte(L::kCurrentWindow + 1), s.byte(L::kCurrentWindow + 2),
-          s.byte(L::kCurrentWindow + 3)};
-}
-
 Cell map_shadow_glyph(const EngineState& s, uint8_t c) {
   uint8_t text = s.variable_low(kTextColourVar);
   if (c < 0xE0 || c == 0xFF) return {c, text};
@@ -137,7 +132,7 @@ void print_message_line(Engine& e, uint16_t message) {
 void put_text(Engine& e) {
   EngineState& s = e.state();
   platform::Memory& mem = e.memory();
-  WindowRect w = current_window(s);
+  ScreenRect w = current_window(s);
   uint8_t row = s.byte(L::kOutputRow);
   if (row >= w.height) return;
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "interp/core/current_window.h"
 #include "interp/core/engine.h"
 
 namespace interp {
@@ -15,12 +16,6 @@ inline constexpr uint8_t kTextColourVar = 'I';
 inline constexpr uint8_t kAccentColourVar = 'J';
 inline constexpr uint8_t kMergeBit = 0x08;  // of merge_flag
 
-// The CurrentWindow as put_text and "=C" read it: left column, top row,
-// width and height, in screen cells.
-struct WindowRect {
-  uint8_t left = 0, top = 0, width = 80, height = 25;
-};
-WindowRect current_window(const EngineState& state);
 
 // Writes output_text at output_row and column C of the CurrentWindow in the
 // output state of the line; sets D, E and, when centring, C.

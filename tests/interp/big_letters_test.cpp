@@ -16,7 +16,7 @@ namespace L = interp::layout;
 struct DrawCase {
   const char* name;
   std::string line;
-  interp::WindowRect window;
+  interp::ScreenRect window;
   int row, column, width;          // screen block to check
   std::vector<std::string> block;  // its rows, UTF-8, "." for a cell left alone
   uint8_t c;                       // variable C afterwards

@@ -23,7 +23,7 @@ void put(TextFixture& f, const std::string& text, uint8_t row, uint8_t column) {
 
 struct PlaceCase {
   const char* name;
-  interp::WindowRect window;
+  interp::ScreenRect window;
   std::string text;
   uint8_t row, column;
   int screen_row, screen_column;  // where the expected cells start
