@@ -30,12 +30,15 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-// `runner_flags` go to bookdisk before its own (for instance "--mono").
+// `runner_flags` go to bookdisk before its own (for instance "--mono");
+// `files` are put beside the program on drive C:.
 inline Dumps run_script(const std::string& source, const std::string& program, const std::string& runner_flags = "",
-                        const std::string& keys = "") {
+                        const std::string& keys = "",
+                        const std::vector<std::pair<std::string, std::string>>& files = {}) {
   testing_support::TempDir dir;
   dir.write("menu.src", source);
   dir.write("keys.txt", keys);
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
   std::string cd = "cd '" + dir.path().string() + "' && ";
   Dumps d;
   if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program " + program + " -o MENU.COM 2>errors.txt").c_str()) != 0) {

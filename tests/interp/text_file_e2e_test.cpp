@@ -4,65 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "support/temp_dir.h"
+#include "menu_dumps.h"
 
 namespace {
 
-using testing_support::TempDir;
 using Rows = std::vector<std::string>;
 
-struct Dumps {
-  int status = -1;
-  Rows screen;  // 25 rows, trailing blanks dropped
-  Rows attrs;   // 25 rows of 160 hex digits
-  std::string errors;
-};
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using menu_dumps::Dumps;
 
 Dumps run_chooser3(const std::string& source, const std::string& keys,
                    const std::vector<std::pair<std::string, std::string>>& files) {
-  TempDir dir;
-  dir.write("menu.src", source);
-  dir.write("keys.txt", keys);
-  for (const auto& [name, bytes] : files) dir.write(name, bytes);
-  std::string cd = "cd '" + dir.path().string() + "' && ";
-  Dumps d;
-  if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program chooser3 -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = slurp(dir.path() / "errors.txt");
-    return d;
-  }
-  int status = std::system((cd + "'" BOOKDISK_BINARY "' --keys keys.txt --screen - --attrs - MENU.COM >out.txt 2>errors.txt").c_str());
-  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  d.errors = slurp(dir.path() / "errors.txt");
-  std::istringstream in(slurp(dir.path() / "out.txt"));
-  std::string line;
-  for (int i = 0; i < 50 && std::getline(in, line); ++i) {
-    if (i < 25) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      d.screen.push_back(line);
-    } else {
-      d.attrs.push_back(line);
-    }
-  }
-  return d;
+  return menu_dumps::run_script(source, "chooser3", "", keys, files);
 }
 
-Rows rows(const Dumps& d, size_t first, size_t count) {
-  if (d.screen.size() < first + count) return {};
-  return {d.screen.begin() + long(first), d.screen.begin() + long(first + count)};
-}
+using menu_dumps::rows;
 
 std::string forty_lines() {
   std::string s;
