@@ -62,14 +62,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
     if (end != delay && *end == '\0' && ms >= 0 && ms <= 10000) host->escape_delay_ = Micros(ms) * 1000;
   }
 
-  TerminalTraits traits;
-  traits.colours = d.colours >= 16 ? 16 : d.colours >= 8 ? 8 : 0;
-  traits.scroll_region = d.scroll_region;
-  traits.erase_in_pen = d.back_colour_erase;
-  traits.margin_trap = d.auto_margins && !d.deferred_wrap;
-  traits.cursor_style = d.cursor_style;
-  if (!d.hide_cursor.empty()) traits.hide_cursor = d.hide_cursor;
-  if (!d.show_cursor.empty()) traits.show_cursor = d.show_cursor;
+  TerminalTraits traits = terminal_traits(d);
   host->screen_ = std::make_unique<TerminalScreen>(traits);
   host->bell_ = d.bell_sequence.empty() ? std::string("\a") : d.bell_sequence;
 

@@ -48,7 +48,11 @@ struct Frame {
 struct TerminalTraits {
   int colours = 8;
   bool scroll_region = true;     // DECSTBM, so a shifted block of rows scrolls
+  bool scroll_by_count = false;  // SU and SD scroll the region without moving the cursor
   bool erase_in_pen = false;     // back colour erase: opened lines take the pen's background
+  bool erase_characters = false; // ECH
+  bool erase_to_line_end = false;  // EL
+  bool repeat = false;           // REP repeats the last character
   bool margin_trap = false;      // auto margins without the VT100's deferred wrap
   bool cursor_style = false;     // DECSCUSR
   std::string hide_cursor = "\x1b[?25l";

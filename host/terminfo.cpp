@@ -39,8 +39,14 @@ std::optional<TerminalDescription> describe_terminal(int fd, std::string& error)
     error = "TERM is not set: the terminal type is unknown";
     return std::nullopt;
   }
+  return describe_terminal_type(term, fd, error);
+}
+
+std::optional<TerminalDescription> describe_terminal_type(const std::string& type, int fd,
+                                                          std::string& error) {
+  const char* term = type.c_str();
   int status = 0;
-  if (setupterm(nullptr, fd, &status) != OK) {
+  if (setupterm(term, fd, &status) != OK) {
     error = status == 0 ? std::string("terminal type \"") + term + "\" is not in the terminal database"
                         : std::string("the terminal database cannot be found");
     return std::nullopt;
@@ -60,6 +66,10 @@ std::optional<TerminalDescription> describe_terminal(int fd, std::string& error)
   d.colours = tigetnum("colors");
   d.scroll_region = !string_cap("csr").empty();
   d.back_colour_erase = flag_cap("bce");
+  d.erase_characters = !string_cap("ech").empty();
+  d.erase_to_line_end = !string_cap("el").empty();
+  d.repeat_character = !string_cap("rep").empty();
+  d.scroll_by_count = !string_cap("indn").empty() && !string_cap("rin").empty();
   d.auto_margins = flag_cap("am");
   d.deferred_wrap = flag_cap("xenl");
   d.mouse = !string_cap("kmous").empty();
@@ -67,6 +77,22 @@ std::optional<TerminalDescription> describe_terminal(int fd, std::string& error)
   d.column_count = tigetnum("cols");
   del_curterm(cur_term);
   return d;
+}
+
+TerminalTraits terminal_traits(const TerminalDescription& d) {
+  TerminalTraits traits;
+  traits.colours = d.colours >= 16 ? 16 : d.colours >= 8 ? 8 : 0;
+  traits.scroll_region = d.scroll_region;
+  traits.scroll_by_count = d.scroll_region && d.scroll_by_count;
+  traits.erase_in_pen = d.back_colour_erase;
+  traits.erase_characters = d.erase_characters;
+  traits.erase_to_line_end = d.erase_to_line_end;
+  traits.repeat = d.repeat_character;
+  traits.margin_trap = d.auto_margins && !d.deferred_wrap;
+  traits.cursor_style = d.cursor_style;
+  if (!d.hide_cursor.empty()) traits.hide_cursor = d.hide_cursor;
+  if (!d.show_cursor.empty()) traits.show_cursor = d.show_cursor;
+  return traits;
 }
 
 }  // namespace host

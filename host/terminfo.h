@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "host/terminal_screen.h"
+
 namespace host {
 
 struct TerminalDescription {
@@ -19,6 +21,10 @@ struct TerminalDescription {
   int colours = 0;
   bool scroll_region = false;                    // csr
   bool back_colour_erase = false;                // bce
+  bool erase_characters = false;                 // ech
+  bool erase_to_line_end = false;                // el
+  bool repeat_character = false;                 // rep
+  bool scroll_by_count = false;                  // indn and rin
   bool auto_margins = false, deferred_wrap = false;  // am, xenl
   bool mouse = false;                            // kmous
   int line_count = 0, column_count = 0;
@@ -26,5 +32,11 @@ struct TerminalDescription {
 
 // Reads the entry of $TERM; nothing, with a message, when there is none.
 std::optional<TerminalDescription> describe_terminal(int fd, std::string& error);
+// The entry of the terminal type named.
+std::optional<TerminalDescription> describe_terminal_type(const std::string& type, int fd,
+                                                          std::string& error);
+
+// What the screen encoder may use on a terminal of this description.
+TerminalTraits terminal_traits(const TerminalDescription& d);
 
 }  // namespace host

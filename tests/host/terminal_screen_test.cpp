@@ -241,8 +241,9 @@ TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
           break;
       }
       std::string bytes = screen.update(f);
-      if (step > 0 && bytes.find("\x1b[r") != std::string::npos) ++scrolls;
+      int scrolled_before = vt.scrolls();
       vt.write(bytes);
+      if (step > 0 && vt.scrolls() > scrolled_before) ++scrolls;
       ASSERT_TRUE(shows(vt, f, c.colours)) << "step " << step << " terminal " << c.columns << "x" << c.rows;
       if (f.cursor != CursorShape::hidden) {
         ASSERT_TRUE(vt.cursor_visible());

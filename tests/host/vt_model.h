@@ -1,6 +1,7 @@
 #pragma once
 // A small model of an ECMA-48 terminal (the xterm subset TerminalScreen
-// writes), so tests can check what a terminal would show after the bytes.
+// writes: cursor moves, erases, repeat, scroll regions and scrolls, SGR), so
+// tests can check what a terminal would show after the bytes.
 // Anything outside the subset is recorded in `unknown`.
 
 #include <string>
@@ -39,6 +40,9 @@ class VtModel {
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_style() const { return cursor_style_; }
   const std::vector<std::string>& unknown() const { return unknown_; }
+  // How many times rows have moved up or down (line feeds at the bottom
+  // margin, reverse indexes at the top, SU and SD).
+  int scrolls() const { return scrolls_; }
 
  private:
   size_t step(const std::string& b, size_t i) {
@@ -53,6 +57,7 @@ class VtModel {
       line_feed();
       return i + 1;
     }
+    if (c < 0x20) last_glyph_.clear();
     if (c < 0x20) {
       unknown_.push_back("control " + std::to_string(c));
       return i + 1;
@@ -68,6 +73,7 @@ class VtModel {
       line_feed();
     }
     cells_[size_t(row_ * columns_ + column_)] = {glyph, pen_};
+    last_glyph_ = glyph;
     if (column_ + 1 >= columns_) {
       wrap_ = true;
     } else {
@@ -85,24 +91,31 @@ class VtModel {
   }
 
   void scroll_up() {
+    ++scrolls_;
     for (int r = top_; r < bottom_; ++r)
       for (int c = 0; c < columns_; ++c) cells_[size_t(r * columns_ + c)] = at(r + 1, c);
     blank_row(bottom_);
   }
 
   void scroll_down() {
+    ++scrolls_;
     for (int r = bottom_; r > top_; --r)
       for (int c = 0; c < columns_; ++c) cells_[size_t(r * columns_ + c)] = at(r - 1, c);
     blank_row(top_);
   }
 
-  void blank_row(int r) {
+  void blank_row(int r) { blank_cells(r, 0, columns_); }
+
+  void blank_cells(int r, int from, int to) {
     Cell blank;
     if (bce_) blank.style.background = pen_.background;
-    for (int c = 0; c < columns_; ++c) cells_[size_t(r * columns_ + c)] = blank;
+    for (int c = from; c < to && c < columns_; ++c) cells_[size_t(r * columns_ + c)] = blank;
   }
 
   size_t escape(const std::string& b, size_t i) {
+    // REP repeats the character just before it, with nothing between.
+    repeatable_ = std::move(last_glyph_);
+    last_glyph_.clear();
     if (i + 1 >= b.size()) {
       unknown_.push_back("lone Esc");
       return i + 1;
@@ -162,6 +175,27 @@ class VtModel {
         column_ = std::min(column_ + arg(0, 1), columns_ - 1);
         wrap_ = false;
         return;
+      case 'D':
+        column_ = std::max(column_ - arg(0, 1), 0);
+        wrap_ = false;
+        return;
+      case 'K':
+        if (arg(0, 0) == 0) return blank_cells(row_, column_, columns_);
+        break;
+      case 'X':
+        return blank_cells(row_, column_, column_ + arg(0, 1));
+      case 'b': {
+        if (repeatable_.empty()) break;
+        std::string g = repeatable_;
+        for (int k = arg(0, 1); k > 0; --k) print(g);
+        return;
+      }
+      case 'S':
+        for (int k = arg(0, 1); k > 0; --k) scroll_up();
+        return;
+      case 'T':
+        for (int k = arg(0, 1); k > 0; --k) scroll_down();
+        return;
       case 'r':
         top_ = arg(0, 1) - 1;
         bottom_ = arg(1, rows_) - 1;
@@ -206,10 +240,12 @@ class VtModel {
   std::vector<Cell> cells_;
   int row_ = 0, column_ = 0;
   bool wrap_ = false;
+  std::string last_glyph_, repeatable_;  // what REP repeats
   int top_ = 0, bottom_;
   host::CellStyle pen_;
   bool cursor_visible_ = true;
   int cursor_style_ = 0;
+  int scrolls_ = 0;
   std::vector<std::string> unknown_;
 };
 
