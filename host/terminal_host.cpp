@@ -68,7 +68,10 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
 
   TerminalSession::Sequences seq;
   seq.enter = d.enter_alternate + d.keypad_on + (host->mouse_ ? kMouseOn : "");
-  seq.leave = std::string(host->mouse_ ? kMouseOff : "") + "\x1b[0m" + d.cursor_style_reset +
+  // The screen keeps its scroll region between frames: the whole terminal
+  // scrolls again once it is handed back.
+  seq.leave = std::string(host->mouse_ ? kMouseOff : "") + (d.scroll_region ? "\x1b[r" : "") +
+              "\x1b[0m" + d.cursor_style_reset +
               traits.show_cursor + d.keypad_off + d.leave_alternate;
 
   // Machine time 0 is the start of the current second, so the DOS clock

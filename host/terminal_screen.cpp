@@ -16,20 +16,32 @@ constexpr int kColumns = platform::kScreenColumns;
 // red-green-blue: black blue green cyan red magenta brown grey.
 constexpr int8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Bytes a scroll costs beyond its rows: the region, a cursor move, the reset.
-constexpr int kScrollOverhead = 16;
-
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// CSI n and a final byte, the count left out where it is 1 (CSI C, CSI 5 C).
+void append_counted(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, n);
+  out += final;
+}
+size_t counted_length(int n) { return n == 1 ? 3 : size_t(3 + digits(n)); }
+
+// CUP, with the parameters left out where they are 1.
 void cursor_to(std::string& out, int row, int column) {
   out += "\x1b[";
-  append_number(out, row + 1);
+  if (row > 0) append_number(out, row + 1);
   if (column > 0) {
     out += ';';
     append_number(out, column + 1);
   }
   out += 'H';
 }
+
+// FFh is a blank on the PC too, but it goes out as itself (a no-break
+// space), as the terminal may show that apart from a space.
+bool blank_character(uint8_t ch) { return ch == 0x00 || ch == 0x20; }
 
 uint64_t row_hash(const uint32_t* cells) {
   uint64_t h = 1469598103934665603ull;
@@ -104,7 +116,28 @@ TerminalScreen::TerminalScreen(TerminalTraits traits) : traits_(std::move(traits
     glyph_lengths_[b] = uint8_t(std::min<size_t>(utf8.size(), 4));
     std::memcpy(glyphs_[b].data(), utf8.data(), glyph_lengths_[b]);
   }
+  for (int mode = 0; mode < 2; ++mode) {
+    for (int a = 0; a < 256; ++a) {
+      size_t i = size_t(mode * 256 + a);
+      CellStyle s = mode == 1 ? mono_style(uint8_t(a)) : colour_style(uint8_t(a), traits_.colours);
+      hidden_[i] = s.hidden;
+      if (s.hidden) s = CellStyle{};
+      styles_[i] = s;
+      blank_looks_[i] = s.reverse || s.underline ? 0 : blank_look(s.background);
+    }
+  }
   shadow_.fill(kUnknown);
+}
+
+uint32_t TerminalScreen::look_of(uint16_t cell, bool mono) const {
+  size_t i = size_t((mono ? 256 : 0) + (cell >> 8));
+  if (hidden_[i]) return blank_look(-1);
+  if (blank_looks_[i] != 0 && blank_character(uint8_t(cell))) return blank_looks_[i];
+  return uint32_t(cell) | (mono ? 0x10000u : 0u);
+}
+
+const CellStyle& TerminalScreen::style_of(uint32_t look) const {
+  return styles_[size_t(((look & 0x10000u) ? 256 : 0) + ((look >> 8) & 0xFF))];
 }
 
 void TerminalScreen::resize(int rows, int columns) {
@@ -122,30 +155,53 @@ std::string TerminalScreen::update(const Frame& frame) {
   int columns = std::min(columns_, kColumns);
 
   Shadow want;
-  uint32_t mode = frame.mono ? 0x10000u : 0u;
-  for (size_t i = 0; i < want.size(); ++i) want[i] = frame.cells[i] | mode;
+  for (size_t i = 0; i < want.size(); ++i) want[i] = look_of(frame.cells[i], frame.mono);
 
   if (full_) {
-    clear_screen(out);
+    clear_screen(out, want, rows, columns);
     if (small) draw_notice(out);
     full_ = false;
   } else if (traits_.scroll_region && !small) {
     scroll_where_it_pays(out, want, rows);
   }
-  draw_cells(out, frame, want, rows, columns);
+  if (traits_.margin_trap && rows == rows_ && columns == columns_) {
+    // Writing the last cell would scroll the whole terminal: it is left
+    // as it is.
+    size_t last = size_t((rows - 1) * kColumns + columns - 1);
+    shadow_[last] = want[last];
+  }
+  for (int r = 0; r < rows; ++r) draw_row(out, want, r, columns);
   place_cursor(out, frame, rows, columns);
   return out;
 }
 
-void TerminalScreen::clear_screen(std::string& out) {
-  out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
-  pen_ = CellStyle{};
-  pen_known_ = true;
+void TerminalScreen::clear_screen(std::string& out, const Shadow& want, int rows, int columns) {
+  // Where the terminal erases in the pen's background, the clear leaves the
+  // background most of the frame's blanks show, so that they cost nothing.
+  int8_t background = -1;
+  if (traits_.erase_in_pen) {
+    std::array<int, 256> count{};
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        uint32_t look = want[size_t(r * kColumns + c)];
+        if (is_blank(look)) ++count[uint8_t(look)];
+      }
+    }
+    int best = int(std::max_element(count.begin(), count.end()) - count.begin());
+    if (count[size_t(best)] > 0) background = int8_t(uint8_t(best));
+  }
+  pen_known_ = false;
+  CellStyle pen;
+  pen.background = background;
+  set_style(out, pen);
+  out += "\x1b[r\x1b[H\x1b[2J";
   at_row_ = 0;
   at_column_ = 0;
+  region_top_ = 0;
+  region_bottom_ = rows_ - 1;
   cursor_visible_ = -1;
   shape_sent_ = false;
-  shadow_.fill(kUnknown);
+  shadow_.fill(blank_look(traits_.erase_in_pen ? background : -1));
 }
 
 void TerminalScreen::draw_notice(std::string& out) {
@@ -180,14 +236,14 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
   auto blank_cost = [&](int new_row) {
     const uint32_t* a = &want[size_t(new_row * kColumns)];
     int n = 0;
-    for (int c = 0; c < kColumns; ++c) n += !looks_like(a[c], opened);
+    for (int c = 0; c < kColumns; ++c) n += a[c] != opened;
     return n;
   };
   auto cost = [&](int new_row, int old_row) {
     const uint32_t* a = &want[size_t(new_row * kColumns)];
     const uint32_t* b = &shadow_[size_t(old_row * kColumns)];
     int n = 0;
-    for (int c = 0; c < kColumns; ++c) n += a[c] != b[c] && !looks_like(a[c], b[c]);
+    for (int c = 0; c < kColumns; ++c) n += a[c] != b[c];
     return n;
   };
 
@@ -200,9 +256,16 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
   }
   if (changed < 3) return;
 
+  // What the scroll itself costs: the region where it is not set already,
+  // then SU or SD, or a move and line feeds or reverse indexes.
+  auto overhead = [&](int shift, int top, int bottom) {
+    int n = top == region_top_ && bottom == region_bottom_ ? 0 : 4 + digits(top + 1) + digits(bottom + 1);
+    if (traits_.scroll_by_count) return n + int(counted_length(std::abs(shift)));
+    return n + 3 + digits(shift > 0 ? bottom + 1 : top + 1) + std::abs(shift) * (shift > 0 ? 1 : 2);
+  };
   // The cells left to draw after scrolling rows top..bottom by shift.
   auto cost_with = [&](int shift, int top, int bottom, int limit) {
-    int total = kScrollOverhead + std::abs(shift);
+    int total = overhead(shift, top, bottom);
     for (int r = 0; r < rows && total < limit; ++r) {
       if (r < top || r > bottom) {
         total += cost(r, r);
@@ -240,7 +303,8 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
   }
   if (best_shift == 0) return;
   // Rows next to the block that moved nearly alike (a scroll mark on the
-  // frame beside the last line, say) are cheaper scrolled along and mended.
+  // frame beside the last line, say) are cheaper scrolled along and mended;
+  // and the region set already is worth a few cells.
   {
     int top0 = best_top, bottom0 = best_bottom;
     for (int top = std::max(0, top0 - 3); top <= top0; ++top) {
@@ -254,24 +318,50 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
         }
       }
     }
+    if (region_top_ >= 0 && region_top_ <= top0 && region_bottom_ >= bottom0 &&
+        region_bottom_ - region_top_ >= std::abs(best_shift)) {
+      int total = cost_with(best_shift, region_top_, region_bottom_, best_cost);
+      if (total <= best_cost) {
+        best_cost = total;
+        best_top = region_top_;
+        best_bottom = region_bottom_;
+      }
+    }
   }
-  if (best_shift == 0) return;
 
-  out += "\x1b[";
-  append_number(out, best_top + 1);
-  out += ';';
-  append_number(out, best_bottom + 1);
-  out += 'r';
-  if (best_shift > 0) {
+  if (best_top != region_top_ || best_bottom != region_bottom_) {
+    out += "\x1b[";
+    append_number(out, best_top + 1);
+    out += ';';
+    append_number(out, best_bottom + 1);
+    out += 'r';
+    region_top_ = best_top;
+    region_bottom_ = best_bottom;
+    // Setting the margins homes the cursor on most terminals, not on all.
+    at_row_ = at_column_ = -1;
+  }
+  if (traits_.scroll_by_count) {
+    // SU and SD leave the cursor where it is.
+    append_counted(out, std::abs(best_shift), best_shift > 0 ? 'S' : 'T');
+  } else if (best_shift > 0) {
     cursor_to(out, best_bottom, 0);
     for (int i = 0; i < best_shift; ++i) out += '\n';
+    at_row_ = best_bottom;
+    at_column_ = 0;
   } else {
     cursor_to(out, best_top, 0);
     for (int i = 0; i > best_shift; --i) out += "\x1bM";
+    at_row_ = best_top;
+    at_column_ = 0;
   }
-  out += "\x1b[r";
-  // Setting the margins homes the cursor on most terminals, not on all.
-  at_row_ = at_column_ = -1;
+  if (traits_.margin_trap) {
+    // Without the deferred wrap a character in the last column of the
+    // region's bottom row would scroll it: the region goes again.
+    out += "\x1b[r";
+    region_top_ = 0;
+    region_bottom_ = rows_ - 1;
+    at_row_ = at_column_ = -1;
+  }
 
   Shadow moved = shadow_;
   for (int r = best_top; r <= best_bottom; ++r) {
@@ -289,62 +379,138 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
 uint32_t TerminalScreen::opened_blank() const {
   // A terminal with back colour erase fills opened lines in the pen's
   // background; others (tmux, screen) in their default one.
-  int background = traits_.erase_in_pen && pen_known_ ? pen_.background : -1;
-  return kBlankMark | uint32_t(uint8_t(background));
+  int8_t background = traits_.erase_in_pen && pen_known_ ? pen_.background : -1;
+  return blank_look(background);
 }
 
-bool TerminalScreen::looks_like(uint32_t want, uint32_t have) const {
-  if (want == have) return true;
-  if ((have & 0xFFFFFF00u) != kBlankMark) return false;
-  uint8_t ch = uint8_t(want);
-  if (ch != 0x00 && ch != 0x20 && ch != 0xFF) return false;
-  uint8_t attribute = uint8_t(want >> 8);
-  bool mono = (want & 0x10000u) != 0;
-  CellStyle s = mono ? mono_style(attribute) : colour_style(attribute, traits_.colours);
-  if (s.hidden) s = CellStyle{};
-  return !s.reverse && !s.underline && s.background == int8_t(uint8_t(have));
+size_t TerminalScreen::glyph_length(uint32_t look) const {
+  return is_blank(look) ? 1 : glyph_lengths_[uint8_t(look)];
 }
 
-void TerminalScreen::draw_cells(std::string& out, const Frame& frame, const Shadow& want,
-                                int rows, int columns) {
-  for (int r = 0; r < rows; ++r) {
-    const uint32_t* w = &want[size_t(r * kColumns)];
-    uint32_t* have = &shadow_[size_t(r * kColumns)];
-    for (int c = 0; c < columns; ++c) {
-      if (w[c] == have[c]) continue;
-      if (looks_like(w[c], have[c])) {
-        have[c] = w[c];
-        continue;
+void TerminalScreen::put_look(std::string& out, uint32_t look) {
+  if (is_blank(look)) {
+    out += ' ';
+  } else {
+    out.append(glyphs_[uint8_t(look)].data(), glyph_lengths_[uint8_t(look)]);
+  }
+  ++at_column_;  // at the right edge: the wrap is still pending
+}
+
+bool TerminalScreen::pen_fits(uint32_t look) const {
+  if (!pen_known_) return false;
+  if (is_blank(look)) {
+    return pen_.background == blank_background(look) && !pen_.reverse && !pen_.underline;
+  }
+  return pen_ == style_of(look);
+}
+
+CellStyle TerminalScreen::pen_for(uint32_t look, uint32_t next) const {
+  if (!is_blank(look)) return style_of(look);
+  if (pen_fits(look)) return pen_;
+  int8_t background = blank_background(look);
+  if (next != kUnknown && !is_blank(next)) {
+    const CellStyle& s = style_of(next);
+    if (s.background == background && !s.reverse && !s.underline) return s;
+  }
+  CellStyle s = pen_known_ ? pen_ : CellStyle{};
+  s.background = background;
+  s.reverse = s.underline = false;
+  return s;
+}
+
+void TerminalScreen::draw_row(std::string& out, const Shadow& want, int row, int columns) {
+  const uint32_t* w = &want[size_t(row * kColumns)];
+  uint32_t* have = &shadow_[size_t(row * kColumns)];
+  int c = 0;
+  for (;;) {
+    while (c < columns && w[c] == have[c]) ++c;
+    if (c >= columns) return;
+
+    // A short stretch of cells that are right already costs less rewritten
+    // than skipped, when the pen draws them as it is.
+    bool rewritten = false;
+    if (at_row_ == row && at_column_ >= 0 && at_column_ < c) {
+      size_t bytes = 0;
+      bool fits = true;
+      for (int g = at_column_; g < c && fits; ++g) {
+        fits = pen_fits(w[g]);
+        bytes += glyph_length(w[g]);
       }
-      // A short run of unchanged cells costs less rewritten than skipped.
-      if (at_row_ == r && at_column_ >= 0 && at_column_ < c && c - at_column_ <= 3) {
-        for (int g = at_column_; g < c; ++g) put_cell(out, frame, r, g);
-      } else {
-        move_to(out, r, c);
+      if (fits && bytes < move_bytes(row, c).size()) {
+        for (int g = at_column_; g < c; ++g) put_look(out, w[g]);
+        rewritten = true;
       }
-      put_cell(out, frame, r, c);
-      have[c] = w[c];
     }
-  }
-}
+    if (!rewritten) move_to(out, row, c);
 
-void TerminalScreen::put_cell(std::string& out, const Frame& frame, int row, int column) {
-  if (traits_.margin_trap && row == rows_ - 1 && column == columns_ - 1) {
-    // Writing here would scroll the whole terminal: leave the cell alone.
-    at_row_ = at_column_ = -1;
-    return;
+    // The run of this look from c, the last of its cells that is wrong, and
+    // the next wrong cell after it.
+    uint32_t look = w[c];
+    int end = c + 1;
+    while (end < columns && w[end] == look) ++end;
+    int last = c;
+    for (int k = c + 1; k < end; ++k) {
+      if (have[k] != look) last = k;
+    }
+    int n = last - c + 1;
+    int next = end;
+    while (next < columns && w[next] == have[next]) ++next;
+    CellStyle pen = pen_for(look, end < columns ? w[end] : kUnknown);
+    size_t set = style_bytes(pen).size();
+    size_t glyph = glyph_length(look);
+
+    enum class Way { write, repeat, erase_characters, erase_line } way = Way::write;
+    size_t best = set + size_t(n) * glyph;
+    if (traits_.repeat && n >= 2 && set + glyph + counted_length(n - 1) < best) {
+      best = set + glyph + counted_length(n - 1);
+      way = Way::repeat;
+    }
+    bool erasable = is_blank(look) && (traits_.erase_in_pen || blank_background(look) < 0);
+    if (erasable) {
+      // Without back colour erase the terminal erases in its default
+      // background, whatever the pen.
+      size_t erase_set = traits_.erase_in_pen ? set : 0;
+      // An erase leaves the cursor at the run's start: the move on from
+      // there is dearer than the one from its end.
+      size_t move_on = 0;
+      if (next < columns) {
+        size_t from_end = next > last + 1 ? counted_length(next - last - 1) : 0;
+        move_on = counted_length(next - c) - std::min(counted_length(next - c), from_end);
+      }
+      if (traits_.erase_characters && erase_set + counted_length(n) + move_on < best) {
+        best = erase_set + counted_length(n) + move_on;
+        way = Way::erase_characters;
+      }
+      // EL reaches the terminal's right edge: only where that is the frame's.
+      if (traits_.erase_to_line_end && end == columns && columns_ <= kColumns &&
+          erase_set + 3 <= best) {
+        best = erase_set + 3;
+        way = Way::erase_line;
+      }
+    }
+
+    bool keep_pen = (way == Way::erase_characters || way == Way::erase_line) && !traits_.erase_in_pen;
+    if (!keep_pen) set_style(out, pen);
+    switch (way) {
+      case Way::write:
+        for (int k = c; k <= last; ++k) put_look(out, look);
+        break;
+      case Way::repeat:
+        put_look(out, look);
+        append_counted(out, n - 1, 'b');
+        at_column_ += n - 1;
+        break;
+      case Way::erase_characters:
+        append_counted(out, n, 'X');
+        break;
+      case Way::erase_line:
+        out += "\x1b[K";
+        last = columns - 1;
+        break;
+    }
+    for (int k = c; k <= last; ++k) have[k] = look;
+    c = last + 1;
   }
-  uint16_t cell = frame.cells[size_t(row * kColumns + column)];
-  uint8_t ch = uint8_t(cell);
-  uint8_t attribute = uint8_t(cell >> 8);
-  CellStyle style = frame.mono ? mono_style(attribute) : colour_style(attribute, traits_.colours);
-  if (style.hidden) {
-    style = CellStyle{};
-    ch = ' ';
-  }
-  set_style(out, style);
-  out.append(glyphs_[ch].data(), glyph_lengths_[ch]);
-  at_column_ = column + 1;  // at the right edge: the wrap is still pending
 }
 
 void TerminalScreen::place_cursor(std::string& out, const Frame& frame, int rows, int columns) {
@@ -371,52 +537,97 @@ void TerminalScreen::place_cursor(std::string& out, const Frame& frame, int rows
   }
 }
 
-void TerminalScreen::move_to(std::string& out, int row, int column) {
-  if (at_row_ == row && at_column_ == column) return;
-  bool known = at_row_ >= 0 && at_column_ >= 0;
-  if (known && column == 0 && row == at_row_ + 1 && row < rows_) {
-    // The line below: CR LF, also right after the last column.
-    if (at_column_ != 0) out += '\r';
-    out += '\n';
-  } else if (known && column == 0 && row == at_row_) {
-    out += '\r';
-  } else if (known && row == at_row_ && at_column_ < column && at_column_ < columns_) {
-    out += "\x1b[";
-    if (column - at_column_ > 1) append_number(out, column - at_column_);
-    out += 'C';
-  } else {
-    cursor_to(out, row, column);
+bool TerminalScreen::line_feeds_move(int from, int to) const {
+  if (to >= rows_ || region_bottom_ < 0) return false;
+  // A line feed on the region's bottom row scrolls the region.
+  return !(from <= region_bottom_ && region_bottom_ < to);
+}
+
+std::string TerminalScreen::move_bytes(int row, int column) const {
+  std::string best;
+  cursor_to(best, row, column);
+  if (at_row_ < 0 || at_column_ < 0) return best;
+  if (at_row_ == row && at_column_ == column) return {};
+  // Along the row from column `from` (kColumns and beyond: the wrap pending
+  // after a row's last cell, where only CR is sure to act).
+  auto along = [&](int from) {
+    std::string s;
+    if (from == column) return s;
+    s = "\r";
+    if (column > 0) append_counted(s, column, 'C');
+    if (from < columns_ && from < kColumns && column > 0) {
+      std::string direct;
+      if (column > from) {
+        append_counted(direct, column - from, 'C');
+      } else {
+        append_counted(direct, from - column, 'D');
+      }
+      if (direct.size() < s.size()) s = direct;
+    }
+    return s;
+  };
+  auto consider = [&best](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
+  };
+  if (row == at_row_) {
+    consider(along(at_column_));
+  } else if (row > at_row_ && row - at_row_ <= 3 && line_feeds_move(at_row_, row)) {
+    // Line feeds keep the column (the terminal's output processing is off).
+    std::string s;
+    int from = at_column_;
+    if (from >= columns_ || from >= kColumns) {
+      s += '\r';
+      from = 0;
+    }
+    s.append(size_t(row - at_row_), '\n');
+    s += along(from);
+    consider(std::move(s));
   }
+  return best;
+}
+
+void TerminalScreen::move_to(std::string& out, int row, int column) {
+  out += move_bytes(row, column);
   at_row_ = row;
   at_column_ = column;
 }
 
-void TerminalScreen::set_style(std::string& out, const CellStyle& style) {
-  if (pen_known_ && style == pen_) return;
-  std::string codes;
-  auto add = [&codes](int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+std::string TerminalScreen::style_bytes(const CellStyle& style) const {
+  if (pen_known_ && style == pen_) return {};
+  auto codes_from = [&style](const CellStyle& from) {
+    std::string codes;
+    auto add = [&codes](int code) {
+      if (!codes.empty()) codes += ';';
+      codes += std::to_string(code);
+    };
+    if (style.bold != from.bold) add(style.bold ? 1 : 22);
+    if (style.underline != from.underline) add(style.underline ? 4 : 24);
+    if (style.blink != from.blink) add(style.blink ? 5 : 25);
+    if (style.reverse != from.reverse) add(style.reverse ? 7 : 27);
+    if (style.foreground != from.foreground) {
+      int f = style.foreground;
+      add(f < 0 ? 39 : f < 8 ? 30 + f : 90 + f - 8);
+    }
+    if (style.background != from.background) {
+      int b = style.background;
+      add(b < 0 ? 49 : b < 8 ? 40 + b : 100 + b - 8);
+    }
+    return codes;
   };
-  if (!pen_known_) {
-    add(0);
-    pen_ = CellStyle{};
+  // A reset and the codes from the default, or the codes that change: the
+  // shorter.
+  std::string reset = codes_from(CellStyle{});
+  reset = reset.empty() ? "0" : "0;" + reset;
+  std::string codes = reset;
+  if (pen_known_) {
+    std::string changed = codes_from(pen_);
+    if (changed.size() <= codes.size()) codes = changed;
   }
-  if (style.bold != pen_.bold) add(style.bold ? 1 : 22);
-  if (style.underline != pen_.underline) add(style.underline ? 4 : 24);
-  if (style.blink != pen_.blink) add(style.blink ? 5 : 25);
-  if (style.reverse != pen_.reverse) add(style.reverse ? 7 : 27);
-  if (style.foreground != pen_.foreground) {
-    int f = style.foreground;
-    add(f < 0 ? 39 : f < 8 ? 30 + f : 90 + f - 8);
-  }
-  if (style.background != pen_.background) {
-    int b = style.background;
-    add(b < 0 ? 49 : b < 8 ? 40 + b : 100 + b - 8);
-  }
-  out += "\x1b[";
-  out += codes;
-  out += 'm';
+  return "\x1b[" + codes + "m";
+}
+
+void TerminalScreen::set_style(std::string& out, const CellStyle& style) {
+  out += style_bytes(style);
   pen_ = style;
   pen_known_ = true;
 }

@@ -59,6 +59,11 @@ struct TerminalTraits {
   std::string show_cursor = "\x1b[?25h";
 };
 
+// Only the cells that change go out, each run of them in the cheapest form
+// the terminal has: blanks in the background the pen has where it erases in
+// it (a first frame cleared in the background most of its blanks show, EL
+// and ECH), a run of one character by REP, and rows that moved by scrolling
+// a region, which stays set for the next frame that scrolls it.
 class TerminalScreen {
  public:
   explicit TerminalScreen(TerminalTraits traits);
@@ -77,36 +82,62 @@ class TerminalScreen {
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
-  // A blank the terminal made itself (a line opened by a scroll), in the
-  // background of the low byte (FFh: the terminal's default).
-  static constexpr uint32_t kBlankMark = 0xFFFFFE00;
+  // A cell that shows a blank, in the background of the low byte (FFh: the
+  // terminal's default), whatever character and foreground made it: a
+  // blank's foreground never shows, so any pen of its background draws it.
+  static constexpr uint32_t kBlank = 0xFFFFFE00;
+  // Shadows and wanted frames hold looks: kBlank forms, or the cell itself
+  // (with 10000h in mode 7) for one that shows a character.
   using Shadow = std::array<uint32_t, platform::kScreenRows * platform::kScreenColumns>;
 
-  void clear_screen(std::string& out);
+  static bool is_blank(uint32_t look) { return (look & 0xFFFFFF00u) == kBlank; }
+  static uint32_t blank_look(int8_t background) { return kBlank | uint8_t(background); }
+  static int8_t blank_background(uint32_t look) { return int8_t(uint8_t(look)); }
+  uint32_t look_of(uint16_t cell, bool mono) const;
+  const CellStyle& style_of(uint32_t look) const;
+
+  void clear_screen(std::string& out, const Shadow& want, int rows, int columns);
   void draw_notice(std::string& out);
   void scroll_where_it_pays(std::string& out, const Shadow& want, int rows);
   uint32_t opened_blank() const;
-  // Whether a wanted cell already shows where the shadow holds `have`.
-  bool looks_like(uint32_t want, uint32_t have) const;
-  void draw_cells(std::string& out, const Frame& frame, const Shadow& want, int rows, int columns);
-  void put_cell(std::string& out, const Frame& frame, int row, int column);
+  void draw_row(std::string& out, const Shadow& want, int row, int columns);
+  void put_look(std::string& out, uint32_t look);
+  size_t glyph_length(uint32_t look) const;
   void place_cursor(std::string& out, const Frame& frame, int rows, int columns);
+  // The cheapest bytes that take the cursor from where it is to the cell.
+  std::string move_bytes(int row, int column) const;
   void move_to(std::string& out, int row, int column);
+  // Whether line feeds from row `from` down to row `to` only move the cursor.
+  bool line_feeds_move(int from, int to) const;
+  // The pen a look is drawn in: its style, or for a blank the pen as it is
+  // with the blank's background (`next` is the look the row goes on with,
+  // whose style is taken when it fits the blank too).
+  CellStyle pen_for(uint32_t look, uint32_t next) const;
+  bool pen_fits(uint32_t look) const;
+  std::string style_bytes(const CellStyle& style) const;
   void set_style(std::string& out, const CellStyle& style);
 
   TerminalTraits traits_;
   int rows_ = platform::kScreenRows, columns_ = platform::kScreenColumns;
   bool full_ = true;
   Shadow shadow_{};
-  // The terminal's pen, cursor and cursor look as far as they are known.
+  // The terminal's pen, cursor, scroll region and cursor look as far as
+  // they are known.
   CellStyle pen_;
   bool pen_known_ = false;
   int at_row_ = -1, at_column_ = -1;  // column 80 after the last cell of a row
+  int region_top_ = -1, region_bottom_ = -1;  // -1: unknown
   int cursor_visible_ = -1;           // -1 unknown, 0 hidden, 1 shown
   CursorShape cursor_shape_ = CursorShape::hidden;  // last shape sent
   bool shape_sent_ = false;
   std::array<std::array<char, 4>, 256> glyphs_{};
   std::array<uint8_t, 256> glyph_lengths_{};
+  // Per attribute, colour modes then mode 7: its style, and the look of a
+  // blank character in it (0 when a blank in it shows more than its
+  // background: reverse or underlined).
+  std::array<CellStyle, 512> styles_{};
+  std::array<uint32_t, 512> blank_looks_{};
+  std::array<bool, 512> hidden_{};
 };
 
 }  // namespace host

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/cp437.h"
 #include "support/pty_run.h"
+#include "support/reading_books.h"
 #include "support/temp_dir.h"
+#include "support/terminal_floor.h"
 #include "vt_model.h"
 
 namespace {
@@ -174,6 +177,85 @@ TEST(TerminalFrontEnd, TheScreenIsTakenAndGivenBack) {
   // The cursor is shown again and the colours reset before the screen goes.
   EXPECT_NE(run.output().find("\x1b[0m", title), std::string::npos);
   EXPECT_NE(run.output().find("\x1b[?25h", title), std::string::npos);
+}
+
+// The rows of a frame as the terminal shows them.
+std::vector<std::string> rows_of(const host::Frame& f) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 25; ++r) {
+    std::string text;
+    for (int c = 0; c < 80; ++c) platform::append_utf8(text, platform::cp437_to_unicode(uint8_t(f.cells[size_t(r * 80 + c)])));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(TerminalFrontEnd, TheChapterViewOfASixtyLineChapterIsDrawnNearItsFloor) {
+  testing_support::TempDir dir;
+  std::filesystem::path book =
+      testing_support::write_book(dir.path(), "READING.COM", testing_support::reading_book_source());
+  PtyRun run({BOOKDISK_BIN, book.string()});
+  VtModel vt(25, 80);
+  size_t fed = 0;
+  // The bytes from `fed` on, once the terminal shows the frame.
+  auto bytes_until_shown = [&](const host::Frame& want) {
+    std::vector<std::string> rows = rows_of(want);
+    size_t from = fed;
+    for (int i = 0; i < 1000; ++i) {
+      run.drain(10);
+      vt.write(run.output().substr(fed));
+      fed = run.output().size();
+      bool same = true;
+      for (int r = 0; r < 25 && same; ++r) same = vt.row_text(r) == rows[size_t(r)];
+      if (same) break;
+    }
+    // Nothing more comes for this frame.
+    run.drain(50);
+    vt.write(run.output().substr(fed));
+    fed = run.output().size();
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(vt.row_text(r), rows[size_t(r)]) << "row " << r;
+    return long(fed - from);
+  };
+
+  testing_support::TerminalFloor floor;
+  host::Frame first = testing_support::frame_after(book, "");
+  // The terminal is taken first (alternate screen, keypad, mouse): the frame
+  // begins with the clear's colour.
+  ASSERT_TRUE(run.wait_for("\x1b[2J", 5000));
+  size_t clear = run.output().find("\x1b[r\x1b[H\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  fed = run.output().rfind("\x1b[", clear - 1);
+  long first_bytes = bytes_until_shown(first);
+  long first_floor = floor.first_frame(first);
+  EXPECT_LE(double(first_bytes), 1.1 * double(first_floor)) << first_bytes << " bytes, floor " << first_floor;
+
+  std::string keys;
+  std::vector<host::Frame> downs = {first};
+  long down_bytes = 0;
+  for (int i = 0; i < 10; ++i) {
+    keys += "Down ";
+    downs.push_back(testing_support::frame_after(book, keys));
+    run.send("\x1b[B");
+    down_bytes += bytes_until_shown(downs.back());
+  }
+  long down_floor = floor.updates(downs);
+  EXPECT_LE(double(down_bytes), 1.05 * double(down_floor)) << down_bytes << " bytes, floor " << down_floor;
+
+  std::vector<host::Frame> pages = {downs.back()};
+  long page_bytes = 0;
+  for (int i = 0; i < 2; ++i) {
+    keys += "PgDn ";
+    pages.push_back(testing_support::frame_after(book, keys));
+    run.send("\x1b[6~");
+    page_bytes += bytes_until_shown(pages.back());
+  }
+  long page_floor = floor.updates(pages);
+  EXPECT_LE(double(page_bytes), 1.05 * double(page_floor)) << page_bytes << " bytes, floor " << page_floor;
+  EXPECT_TRUE(vt.unknown().empty()) << vt.unknown().front();
+  std::printf("chapter view: first frame %ld bytes (floor %ld), ten Downs %ld (floor %ld), two PgDns %ld (floor %ld)\n",
+              first_bytes, first_floor, down_bytes, down_floor, page_bytes, page_floor);
+  run.send("\x1b");
+  ASSERT_TRUE(run.wait_exit(5000));
 }
 
 }  // namespace

@@ -89,6 +89,16 @@ std::string glyph(uint8_t ch) {
   return ::testing::AssertionSuccess();
 }
 
+// What the terminal database says of xterm.
+TerminalTraits xterm_like() {
+  TerminalTraits t;
+  t.colours = 16;
+  t.scroll_region = t.scroll_by_count = true;
+  t.erase_in_pen = t.erase_characters = t.erase_to_line_end = t.repeat = true;
+  t.cursor_style = true;
+  return t;
+}
+
 TEST(TerminalStyle, ColourAttributes) {
   struct Case {
     uint8_t attribute;
@@ -192,9 +202,14 @@ TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
   struct Case {
     int rows, columns, colours;
     bool scroll_region, bce;
+    bool by_count = false, erases = false, repeat = false;
   };
-  const Case cases[] = {
-      {25, 80, 8, true, false}, {25, 80, 16, false, true}, {30, 100, 16, true, true}};
+  const Case cases[] = {{25, 80, 8, true, false},
+                        {25, 80, 16, false, true},
+                        {30, 100, 16, true, true},
+                        {25, 80, 16, true, true, true, true, true},
+                        {25, 80, 8, true, false, true, true, false},
+                        {30, 100, 16, true, true, true, true, true}};
   for (const Case& c : cases) {
     std::mt19937 random(1994);
     auto pick = [&random](int n) { return int(random() % unsigned(n)); };
@@ -202,6 +217,9 @@ TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
     traits.colours = c.colours;
     traits.scroll_region = c.scroll_region;
     traits.erase_in_pen = c.bce;
+    traits.scroll_by_count = c.by_count;
+    traits.erase_characters = traits.erase_to_line_end = c.erases;
+    traits.repeat = c.repeat;
     traits.cursor_style = true;
     TerminalScreen screen(traits);
     screen.resize(c.rows, c.columns);
@@ -261,6 +279,92 @@ TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
       EXPECT_EQ(scrolls, 0);
     }
   }
+}
+
+TEST(TerminalScreen, AFirstFrameIsClearedInTheBackgroundMostOfItsBlanksShow) {
+  TerminalScreen screen(xterm_like());
+  VtModel vt(kRows, kColumns);
+  Frame f = chapter_view(0);
+  std::string bytes = screen.update(f);
+  vt.write(bytes);
+  EXPECT_TRUE(shows(vt, f, 16));
+  // The blue of the page is the clear's.
+  EXPECT_EQ(bytes.rfind("\x1b[0;44m\x1b[r\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(bytes);
+  // No stretch of blanks goes out as spaces, beyond a few that cost less
+  // than a move over them.
+  EXPECT_EQ(bytes.find("    "), std::string::npos) << testing::PrintToString(bytes);
+
+  // Without back colour erase the clear is in the terminal's default colours.
+  TerminalTraits plain = xterm_like();
+  plain.erase_in_pen = false;
+  TerminalScreen tmux_like(plain);
+  VtModel default_erase(kRows, kColumns, false);
+  bytes = tmux_like.update(f);
+  default_erase.write(bytes);
+  EXPECT_TRUE(shows(default_erase, f, 16));
+  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[r\x1b[H\x1b[2J", 0), 0u);
+}
+
+TEST(TerminalScreen, RunsOfACellGoOutAsRepeatsAndErases) {
+  auto row_of = [](Frame f, int row, const std::string& cells, uint8_t attr) {
+    text(f, row, 0, cells, attr, kColumns);
+    return f;
+  };
+  Frame grey;
+  for (uint16_t& cell : grey.cells) cell = 0x1778;  // x, grey on blue
+  grey.cursor = CursorShape::hidden;
+  std::string double_lines(78, char(0xCD));
+  std::string ends = std::string(10, 'x') + std::string(60, ' ') + std::string(10, 'y');
+  TerminalTraits no_repeat = xterm_like();
+  no_repeat.repeat = false;
+  TerminalTraits no_bce = no_repeat;
+  no_bce.erase_in_pen = false;
+  struct Case {
+    const char* what;
+    TerminalTraits traits;
+    Frame to;
+    std::string wanted;  // in the update's bytes
+  };
+  const Case cases[] = {
+      {"a row of double lines: one and REP", xterm_like(), row_of(grey, 5, double_lines, 0x17),
+       "\x1b[6H" + glyph(0xCD) + "\x1b[77b"},
+      {"the same without REP", no_repeat, row_of(grey, 5, double_lines, 0x17),
+       "\x1b[6H" + [] { std::string s; for (int i = 0; i < 78; ++i) s += glyph(0xCD); return s; }()},
+      {"a row gone blank: EL in the blue", xterm_like(), row_of(grey, 7, "", 0x17), "\x1b[8H\x1b[K"},
+      {"blanks in the middle: ECH, then on", no_repeat, row_of(grey, 9, ends, 0x17),
+       "\x1b[10;11H\x1b[60X\x1b[60Cyyyyyyyyyy"},
+      {"without back colour erase the blue is written", no_bce, row_of(grey, 7, "", 0x17),
+       "\x1b[8H" + std::string(80, ' ')},
+  };
+  for (const Case& c : cases) {
+    TerminalScreen screen(c.traits);
+    VtModel vt(kRows, kColumns, c.traits.erase_in_pen);
+    vt.write(screen.update(grey));
+    std::string bytes = screen.update(c.to);
+    vt.write(bytes);
+    EXPECT_TRUE(shows(vt, c.to, 16)) << c.what;
+    EXPECT_NE(bytes.find(c.wanted), std::string::npos) << c.what << ": " << testing::PrintToString(bytes);
+  }
+}
+
+TEST(TerminalScreen, TheScrollRegionStaysSetForTheNextScroll) {
+  TerminalScreen screen(xterm_like());
+  VtModel vt(kRows, kColumns);
+  vt.write(screen.update(chapter_view(0)));
+  std::string first = screen.update(chapter_view(1));
+  std::string second = screen.update(chapter_view(2));
+  std::string back = screen.update(chapter_view(1));
+  vt.write(first + second + back);
+  EXPECT_TRUE(shows(vt, chapter_view(1), 16));
+  // Set once, then SU and SD alone.
+  EXPECT_EQ(first.rfind("\x1b[3;24r\x1b[S", 0), 0u) << testing::PrintToString(first);
+  EXPECT_EQ(second.rfind("\x1b[S", 0), 0u) << testing::PrintToString(second);
+  EXPECT_EQ(back.rfind("\x1b[T", 0), 0u) << testing::PrintToString(back);
+  // A frame drawn whole puts the region back to the whole screen.
+  screen.invalidate();
+  std::string whole = screen.update(chapter_view(1));
+  EXPECT_NE(whole.find("\x1b[r"), std::string::npos);
+  EXPECT_EQ(screen.update(chapter_view(2)).rfind("\x1b[3;24r\x1b[S", 0), 0u);
 }
 
 TEST(TerminalScreen, ASmallTerminalShowsTheTopLeftAndANoticeUntilItGrows) {
