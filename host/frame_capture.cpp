@@ -24,4 +24,20 @@ Frame capture_frame(platform::Machine& machine, bool with_pointer) {
   return f;
 }
 
+FrameStamp stamp_frame(platform::Machine& machine, bool with_pointer) {
+  platform::VideoBios& video = machine.video();
+  FrameStamp s;
+  s.display_changes = machine.memory().display_changes();
+  s.segment = video.display_segment();
+  s.mono = video.monochrome();
+  s.cursor = video.cursor(video.active_page());
+  s.shape = video.cursor_shape();
+  s.pointer = with_pointer && machine.mouse().visible();
+  if (s.pointer) {
+    s.pointer_x = machine.mouse().x();
+    s.pointer_y = machine.mouse().y();
+  }
+  return s;
+}
+
 }  // namespace host

@@ -20,6 +20,9 @@ using platform::Micros;
 namespace {
 
 constexpr Micros kFrameInterval = 16667;  // sixty frames a second at most
+// How often a program that polls the keyboard without waiting has the
+// terminal read for it: keys reach it within a millisecond.
+constexpr Micros kInputCheckInterval = 1000;
 // Clock reads closer together than this are a busy loop, not a program
 // looking at the time now and then.
 constexpr Micros kTightClockLoop = 1000;
@@ -128,7 +131,13 @@ int TerminalHost::millis_until(Micros at) {
 }
 
 void TerminalHost::poll_input() {
-  wait_for_terminal(0);
+  // A program polling in a loop asks far more often than keys come: the
+  // terminal is looked at once in a while; waits look at once.
+  Micros t = now();
+  if (t - last_input_check_ >= kInputCheckInterval || t < last_input_check_) {
+    last_input_check_ = t;
+    wait_for_terminal(0);
+  }
   expire_escape_if_due();
   deliver();
   render(false);
@@ -270,8 +279,11 @@ void TerminalHost::deliver_mouse(const MouseReport& r) {
 
 void TerminalHost::render(bool force) {
   if (!machine_ || closed_) return;
-  Frame f = capture_frame(*machine_, mouse_);
-  if (frame_sent_ && f == last_frame_drawn_ && !screen_->needs_full_redraw()) {
+  // Nothing the frame depends on has changed since it was drawn: no need
+  // to look at the screen at all (a print-out polls the keys after every
+  // byte, and leaves the screen alone between its boxes).
+  FrameStamp stamp = stamp_frame(*machine_, mouse_);
+  if (frame_sent_ && stamp == drawn_stamp_ && !screen_->needs_full_redraw()) {
     frame_deferred_ = false;
     return;
   }
@@ -280,10 +292,13 @@ void TerminalHost::render(bool force) {
     frame_deferred_ = true;
     return;
   }
+  Frame f = capture_frame(*machine_, mouse_);
+  drawn_stamp_ = stamp;
+  frame_deferred_ = false;
+  if (frame_sent_ && f == last_frame_drawn_ && !screen_->needs_full_redraw()) return;
   std::string bytes = screen_->update(f);
   last_frame_drawn_ = f;
   frame_sent_ = true;
-  frame_deferred_ = false;
   last_frame_ = t;
   write_out(bytes);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "host/frame_capture.h"
 #include "host/terminal_input.h"
 #include "host/terminal_mouse.h"
 #include "host/terminal_screen.h"
@@ -88,6 +89,8 @@ class TerminalHost : public platform::HostServices {
   bool frame_sent_ = false;
   bool frame_deferred_ = false;
   Frame last_frame_drawn_;
+  FrameStamp drawn_stamp_;
+  platform::Micros last_input_check_ = 0;
   // A program reading the clock in a tight loop sleeps to the next tick.
   platform::Micros last_clock_poll_ = 0;
   platform::Micros last_display_poll_ = 0;

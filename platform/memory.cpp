@@ -10,6 +10,7 @@ Memory::Memory() : bytes_(kMemorySize, 0) {}
 void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
   address &= kAddressMask;
   if (address + data.size() <= kMemorySize) {
+    touched(address, data.size());
     std::memcpy(bytes_.data() + address, data.data(), data.size());
     return;
   }
@@ -34,6 +35,7 @@ std::vector<uint8_t> Memory::read_block(uint32_t address, size_t size) const {
 void Memory::fill(uint32_t address, size_t size, uint8_t value) {
   address &= kAddressMask;
   if (address + size <= kMemorySize) {
+    touched(address, size);
     std::memset(bytes_.data() + address, value, size);
     return;
   }
@@ -69,6 +71,7 @@ std::span<const uint8_t> Memory::view(uint32_t address, size_t size) const {
 std::span<uint8_t> Memory::view(uint32_t address, size_t size) {
   address &= kAddressMask;
   if (address + size > kMemorySize) return {};
+  touched(address, size);
   return {bytes_.data() + address, size};
 }
 

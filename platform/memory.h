@@ -18,6 +18,9 @@ namespace platform {
 
 inline constexpr uint32_t kMemorySize = 1u << 20;
 inline constexpr uint32_t kAddressMask = kMemorySize - 1;
+// The text pages of both adapters: B000h (mode 7) and B800h.
+inline constexpr uint32_t kDisplayMemory = 0xB0000;
+inline constexpr uint32_t kDisplayMemorySize = 0x10000;
 
 struct FarPtr {
   uint16_t segment = 0;
@@ -35,7 +38,13 @@ class Memory {
   Memory();
 
   uint8_t read8(uint32_t address) const { return bytes_[address & kAddressMask]; }
-  void write8(uint32_t address, uint8_t value) { bytes_[address & kAddressMask] = value; }
+  void write8(uint32_t address, uint8_t value) {
+    uint8_t& byte = bytes_[address & kAddressMask];
+    if (((address & kAddressMask) & ~(kDisplayMemorySize - 1)) == kDisplayMemory && byte != value) {
+      ++display_changes_;
+    }
+    byte = value;
+  }
   uint16_t read16(uint32_t address) const {
     return uint16_t(read8(address) | (read8(address + 1) << 8));
   }
@@ -83,12 +92,25 @@ class Memory {
   void write_string(uint32_t address, std::string_view text);
 
   // Direct view of a region that does not cross the top of memory, for hosts
-  // that render display memory. Empty when the region would wrap.
+  // that render display memory. Empty when the region would wrap. A view
+  // that may be written counts as a change where it covers display memory.
   std::span<const uint8_t> view(uint32_t address, size_t size) const;
   std::span<uint8_t> view(uint32_t address, size_t size);
 
+  // Goes up whenever display memory may have changed (a byte written there
+  // with a new value, or a block written over it), so that a front end
+  // looks at the screen only when there is something new to see.
+  uint64_t display_changes() const { return display_changes_; }
+
  private:
+  void touched(uint32_t address, size_t size) {
+    if (address < kDisplayMemory + kDisplayMemorySize && address + size > kDisplayMemory) {
+      ++display_changes_;
+    }
+  }
+
   std::vector<uint8_t> bytes_;
+  uint64_t display_changes_ = 0;
 };
 
 }  // namespace platform

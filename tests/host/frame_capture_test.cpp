@@ -53,5 +53,29 @@ TEST(FrameCapture, TheShownMousePointerInvertsItsCell) {
   EXPECT_EQ(capture_frame(m, true).cells[12 * 80 + 40], 0x0720);
 }
 
+TEST(FrameCapture, TheStampChangesWithWhatTheFrameShows) {
+  testing_support::TestMachine t;
+  platform::Machine& m = *t.machine;
+  FrameStamp before = stamp_frame(m, true);
+  EXPECT_EQ(stamp_frame(m, true), before);
+  // Cells written with what they hold already (a box drawn again) change nothing.
+  m.memory().write16(platform::linear(0xB800, 0), 0x0720);
+  EXPECT_EQ(stamp_frame(m, true), before);
+  m.memory().write16(platform::linear(0xB800, 0), 0x0741);
+  FrameStamp written = stamp_frame(m, true);
+  EXPECT_NE(written, before);
+  m.video().set_cursor(0, {3, 4});
+  FrameStamp moved = stamp_frame(m, true);
+  EXPECT_NE(moved, written);
+  m.video().set_cursor_shape(0x2000);
+  EXPECT_NE(stamp_frame(m, true), moved);
+  FrameStamp hidden = stamp_frame(m, true);
+  platform::Registers r;
+  r.ax = 0x0001;  // the pointer shown
+  m.interrupt(0x33, r);
+  EXPECT_NE(stamp_frame(m, true), hidden);
+  EXPECT_EQ(stamp_frame(m, false), hidden);
+}
+
 }  // namespace
 }  // namespace host

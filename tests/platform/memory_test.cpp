@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -36,6 +39,33 @@ TEST(Memory, BulkOperationsCrossTheTopSafely) {
   m.write_string(0x500, "ABC");
   EXPECT_EQ(m.read_string(0x500), "ABC");
   EXPECT_EQ(m.read_string(0x500, 2), "AB");
+}
+
+TEST(Memory, DisplayChangesCountWritesThatChangeDisplayMemory) {
+  struct Case {
+    const char* what;
+    void (*write)(Memory&);
+    bool counts;
+  };
+  const Case cases[] = {
+      {"a byte outside display memory", [](Memory& m) { m.write8(0xAFFFF, 1); }, false},
+      {"a byte past it", [](Memory& m) { m.write8(0xC0000, 1); }, false},
+      {"a new character on the colour page", [](Memory& m) { m.write8(0xB8000, 'A'); }, true},
+      {"the same character again", [](Memory& m) { m.write8(0xB8000, 0); }, false},
+      {"a word on the mono page", [](Memory& m) { m.write16(0xB0FFF, 0x0741); }, true},
+      {"a word with its old value", [](Memory& m) { m.write16(0xB8002, 0x0000); }, false},
+      {"a block over the last page", [](Memory& m) { m.fill(0xBF000, 0x2000, 0); }, true},
+      {"a copy ending at its first byte",
+       [](Memory& m) { m.copy_in(0xAFFFF, std::vector<uint8_t>{0, 0}); }, true},
+      {"a view that may be written", [](Memory& m) { m.view(0xB8000, 4000); }, true},
+      {"a view to read", [](Memory& m) { std::as_const(m).view(0xB8000, 4000); }, false},
+  };
+  for (const Case& c : cases) {
+    Memory m;
+    uint64_t before = m.display_changes();
+    c.write(m);
+    EXPECT_EQ(m.display_changes() != before, c.counts) << c.what;
+  }
 }
 
 }  // namespace

@@ -108,8 +108,12 @@ class PtyRun {
     return status_;
   }
 
-  // User and system CPU seconds the program has used so far.
+  // CPU seconds the program has used so far: the scheduler's nanoseconds
+  // where the kernel keeps them, else user and system clock ticks.
   double cpu_seconds() const {
+    std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/schedstat");
+    unsigned long long on_cpu = 0;
+    if (schedstat >> on_cpu) return double(on_cpu) / 1e9;
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     size_t close = text.rfind(')');
