@@ -40,6 +40,8 @@ void PrintOut::print_selection() {
   } else {
     print_chapter(image_.selected_chapter());
   }
+  // The print-out is complete: the host's file or command gets all of it now.
+  viewer_.machine().ports().flush();
 }
 
 void PrintOut::print_chapter(uint16_t chapter) {

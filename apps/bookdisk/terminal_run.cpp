@@ -1,4 +1,5 @@
 #include <iostream>
+#include <sstream>
 
 #include "apps/bookdisk/runner.h"
 #include "host/terminal_host.h"
@@ -25,12 +26,14 @@ int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
 
   platform::Machine::RunResult result;
   int status = 0;
+  std::ostringstream unsent;
   try {
     platform::Machine machine(config, *host);
     host->attach(machine);
     kinds(machine.dos());
     result = machine.run_program(o.program, command_tail(o.arguments));
     status = result.exit_code;
+    flush_ports(machine, unsent);
   } catch (const platform::HostStop& stop) {
     host->close();
     err << "bookdisk: " << stop.what() << "\n";
@@ -41,6 +44,7 @@ int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
     return kStatusInternalError;
   }
   host->close();
+  err << unsent.str();
   if (!result.started) {
     err << "bookdisk: " << result.error << "\n";
     return kStatusCannotRun;

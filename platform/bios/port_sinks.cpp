@@ -1,6 +1,7 @@
 #include "platform/bios/port_sinks.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <ctime>
 
@@ -28,10 +29,10 @@ SinkResult result_of_errno(int error) {
   }
 }
 
-ssize_t write_byte(int fd, uint8_t byte) {
+ssize_t write_some(int fd, const uint8_t* data, size_t size) {
   ssize_t n;
   do {
-    n = ::write(fd, &byte, 1);
+    n = ::write(fd, data, size);
   } while (n < 0 && errno == EINTR);
   return n;
 }
@@ -40,7 +41,7 @@ ssize_t write_byte(int fd, uint8_t byte) {
 // signal is held back for the one write and, when that write raised it, taken
 // away again before it is let through. The rest of the runner keeps its own
 // handling of SIGPIPE.
-ssize_t write_byte_to_pipe(int fd, uint8_t byte) {
+ssize_t write_to_pipe(int fd, const uint8_t* data, size_t size) {
   sigset_t pipe_only;
   sigemptyset(&pipe_only);
   sigaddset(&pipe_only, SIGPIPE);
@@ -50,7 +51,7 @@ ssize_t write_byte_to_pipe(int fd, uint8_t byte) {
   sigpending(&pending);
   bool already_pending = sigismember(&pending, SIGPIPE) == 1;
 
-  ssize_t n = write_byte(fd, byte);
+  ssize_t n = write_some(fd, data, size);
   int error = errno;
   if (n < 0 && error == EPIPE && !already_pending) {
     const timespec no_wait{0, 0};
@@ -64,29 +65,77 @@ ssize_t write_byte_to_pipe(int fd, uint8_t byte) {
 
 }  // namespace
 
+// --- BlockSink --------------------------------------------------------------
+
+SinkResult BlockSink::put_held() {
+  SinkResult result = SinkResult::accepted;
+  size_t taken = held_.empty() ? 0 : put(held_.data(), held_.size(), result);
+  held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(taken));
+  return held_.empty() ? SinkResult::accepted : result;
+}
+
+SinkResult BlockSink::write(uint8_t byte) {
+  if (next_alone_ || held_.size() >= kBlockBytes) {
+    // Bytes the device did not take before go first, in their order.
+    SinkResult result = put_held();
+    if (result != SinkResult::accepted) return result;
+  }
+  if (!next_alone_) {
+    held_.push_back(byte);
+    return SinkResult::accepted;
+  }
+  SinkResult result = SinkResult::accepted;
+  if (put(&byte, 1, result) != 1) return result;
+  next_alone_ = false;
+  return SinkResult::accepted;
+}
+
+SinkResult BlockSink::flush() {
+  next_alone_ = true;
+  return put_held();
+}
+
 // --- FileSink ---------------------------------------------------------------
 
 FileSink::~FileSink() {
+  flush();
   if (fd_ >= 0) ::close(fd_);
 }
 
-SinkResult FileSink::write(uint8_t byte) {
+size_t FileSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   if (fd_ < 0) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd_ < 0) return result_of_errno(errno);
+    if (fd_ < 0) {
+      result = result_of_errno(errno);
+      return 0;
+    }
   }
-  if (write_byte(fd_, byte) == 1) return SinkResult::accepted;
-  return result_of_errno(errno);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write_some(fd_, data + done, size - done);
+    if (n <= 0) {
+      result = n < 0 ? result_of_errno(errno) : SinkResult::failed;
+      break;
+    }
+    done += size_t(n);
+  }
+  return done;
 }
 
 void FileSink::reset() {
+  // What is held goes out; what the file does not take waits for the file
+  // to be opened again at the next byte.
+  flush();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
 // --- PipeSink ---------------------------------------------------------------
 
-PipeSink::~PipeSink() { finish(); }
+PipeSink::~PipeSink() {
+  flush();
+  finish();
+}
 
 bool PipeSink::start() {
   int ends[2];
@@ -145,21 +194,31 @@ void PipeSink::finish() {
   child_ = -1;
 }
 
-SinkResult PipeSink::write(uint8_t byte) {
-  if (broken_) return SinkResult::failed;
+size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
+  result = SinkResult::failed;
+  if (broken_) return 0;
   if (fd_ < 0 && !start()) {
     broken_ = true;
-    return SinkResult::failed;
+    return 0;
   }
-  for (;;) {
-    if (write_byte_to_pipe(fd_, byte) == 1) return SinkResult::accepted;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write_to_pipe(fd_, data + done, size - done);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
     pollfd ready{fd_, POLLOUT, 0};
-    int n = ::poll(&ready, 1, wait_millis_);
-    if (n == 0) return SinkResult::busy;
-    if (n < 0 && errno != EINTR) break;
+    int k = ::poll(&ready, 1, wait_millis_);
+    if (k == 0) {
+      result = SinkResult::busy;
+      return done;
+    }
+    if (k < 0 && errno != EINTR) break;
   }
-  SinkResult result = result_of_errno(errno);
+  if (done == size) return done;
+  result = result_of_errno(errno);
   // The command has stopped reading. Reap it if it has already ended; one
   // that lingers is waited for when the port is reset or goes away.
   broken_ = true;
@@ -167,11 +226,15 @@ SinkResult PipeSink::write(uint8_t byte) {
   fd_ = -1;
   int status = 0;
   if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) child_ = -1;
-  return result;
+  return done;
 }
 
 void PipeSink::reset() {
+  flush();
   if (!broken_) return;
+  // What the command that has gone did not get would begin the next
+  // command's input with the end of another print-out.
+  drop_held();
   finish();
   broken_ = false;
 }

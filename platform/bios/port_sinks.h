@@ -29,8 +29,13 @@ class PortSink {
   // One byte; a byte that is not accepted has not gone anywhere, so a program
   // that tries it again neither loses nor doubles it.
   virtual SinkResult write(uint8_t byte) = 0;
-  // The port is initialised (a printer reset): a sink that failed may try
-  // to reach its device afresh.
+  // The print-out is over: what the sink holds goes to the device now. What
+  // the device did not take is kept for the next try.
+  virtual SinkResult flush() { return SinkResult::accepted; }
+  // Bytes taken and not yet on the device.
+  virtual size_t held() const { return 0; }
+  // The port is initialised (a printer reset): what the sink holds goes out,
+  // and a sink that failed may try to reach its device afresh.
   virtual void reset() {}
   // Whether the device would take a byte now (for the status functions).
   virtual bool online() const { return true; }
@@ -58,21 +63,51 @@ class OfflineSink : public PortSink {
   bool online() const override { return false; }
 };
 
+// A host device that takes bytes in blocks, not one system call a byte: a
+// byte is held until a block is full, the print-out ends, the port is
+// initialised or the sink goes away. The first byte after each of those goes
+// out on its own, so that a device that takes nothing (no file, a full disk,
+// a command that has gone) fails that very byte. A block the device takes
+// only in part keeps the rest, in order, and fails the byte that found the
+// block full, as the device failed it: trying that byte again sends the rest
+// first, and the byte once.
+class BlockSink : public PortSink {
+ public:
+  static constexpr size_t kBlockBytes = 4096;
+
+  SinkResult write(uint8_t byte) final;
+  SinkResult flush() override;
+  size_t held() const override { return held_.size(); }
+
+ protected:
+  // Hands the bytes to the device; how many it took. Where that is fewer,
+  // `result` says why.
+  virtual size_t put(const uint8_t* data, size_t size, SinkResult& result) = 0;
+  void drop_held() { held_.clear(); }
+
+ private:
+  SinkResult put_held();
+
+  std::vector<uint8_t> held_;
+  bool next_alone_ = true;
+};
+
 // A host file the bytes are appended to. It is opened at the first byte, so a
 // port that prints nothing leaves no file; a file that cannot be opened fails
 // that byte and is tried again at the next one.
-class FileSink : public PortSink {
+class FileSink : public BlockSink {
  public:
   explicit FileSink(std::filesystem::path path) : path_(std::move(path)) {}
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  SinkResult write(uint8_t byte) override;
   void reset() override;
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  size_t put(const uint8_t* data, size_t size, SinkResult& result) override;
+
   std::filesystem::path path_;
   int fd_ = -1;
 };
@@ -84,8 +119,9 @@ class FileSink : public PortSink {
 // further byte fails until the port is initialised, which starts it anew:
 // starting it again silently at the next byte would split a print-out over
 // two commands and lose what the first one never read. The command's
-// standard output is discarded, since the screen is the program's.
-class PipeSink : public PortSink {
+// standard output is discarded, since the screen is the program's. Bytes
+// held for a command that has gone are dropped with it.
+class PipeSink : public BlockSink {
  public:
   static constexpr int kPipeWaitMillis = 10000;
 
@@ -95,12 +131,12 @@ class PipeSink : public PortSink {
   PipeSink(const PipeSink&) = delete;
   PipeSink& operator=(const PipeSink&) = delete;
 
-  SinkResult write(uint8_t byte) override;
   void reset() override;
   bool online() const override { return !broken_; }
   const std::string& command() const { return command_; }
 
  private:
+  size_t put(const uint8_t* data, size_t size, SinkResult& result) override;
   bool start();
   void finish();
 

@@ -104,6 +104,13 @@ uint8_t PrinterPort::status() const {
   return status_of(last_);
 }
 
+size_t PrinterPort::flush() {
+  if (!sink_) return 0;
+  SinkResult result = sink_->flush();
+  if (result != SinkResult::accepted) last_ = result;
+  return sink_->held();
+}
+
 uint8_t PrinterPort::modem_status() const {
   return sink_ && sink_->online() ? kModemReady : 0;
 }
@@ -122,6 +129,14 @@ PrinterPort* PrinterPorts::parallel(uint16_t number) {
 PrinterPort* PrinterPorts::serial(uint16_t number) {
   if (number > 1) return nullptr;
   return &ports_[2 + number];
+}
+
+std::vector<std::pair<PortId, size_t>> PrinterPorts::flush() {
+  std::vector<std::pair<PortId, size_t>> held;
+  for (int i = 0; i < kPortCount; ++i) {
+    if (size_t n = ports_[size_t(i)].flush()) held.emplace_back(PortId(i), n);
+  }
+  return held;
 }
 
 void PrinterPorts::write_bios_data(Memory& memory) const {

@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/bios/port_sinks.h"
 #include "platform/memory.h"
@@ -83,6 +85,9 @@ class PrinterPort {
   uint8_t status() const;
   // Serial: the modem status lines (AL of functions 00h and 03h).
   uint8_t modem_status() const;
+  // The bytes the device holds go out (the end of a print-out); a device
+  // that fails then shows it in the status. Bytes still held afterwards.
+  size_t flush();
   uint8_t line_settings() const { return line_settings_; }
 
   uint64_t bytes_sent() const { return bytes_sent_; }
@@ -112,6 +117,10 @@ class PrinterPorts {
   // The adapters' I/O addresses in the BIOS data area, where programs look
   // for the ports a machine has.
   void write_bios_data(Memory& memory) const;
+
+  // Every port's device gets what it holds (a print-out has ended, the
+  // machine stops). The bytes still held, port by port, where any are.
+  std::vector<std::pair<PortId, size_t>> flush();
 
   // Interrupt 17h. A printer number without an adapter returns untouched.
   void printer_service(Registers& r);

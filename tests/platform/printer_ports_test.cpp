@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -254,6 +257,99 @@ TEST(PortSinks, ACommandThatHoldsItsInputWithoutReadingTimesOut) {
     EXPECT_EQ(print_until_refused(*t.machine, 'z'), 0x11);
     dir.write("done", "");
   }
+}
+
+// A file that may grow to `bytes` only (a disk nearly full), until room().
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved_action_);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    room();
+    ::sigaction(SIGXFSZ, &saved_action_, nullptr);
+  }
+  void room() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+  bool usable() const { return saved_.rlim_cur == RLIM_INFINITY || saved_.rlim_cur > (1u << 20); }
+
+ private:
+  rlimit saved_{};
+  struct sigaction saved_action_ {};
+};
+
+TEST(PortSinks, ABlockAFullDiskTakesInPartLosesNoByteOnRetry) {
+  TempDir dir;
+  std::filesystem::path target = dir.path() / "out.txt";
+  std::string sent;
+  int refusals = 0;
+  uint8_t refused = 0;
+  {
+    TestMachine t;
+    t.machine->ports().port(PortId::lpt1).attach_new<FileSink>(target);
+    FileSizeLimit limit(6000);
+    if (!limit.usable()) GTEST_SKIP() << "a file size limit is in force already";
+    for (int i = 0; i < 10000; ++i) {
+      uint8_t byte = uint8_t('a' + i % 26);
+      uint8_t status = print_byte(*t.machine, 0, byte);
+      if (status != 0x90) {
+        ++refusals;
+        refused = status;
+        // The end of a print-out cannot hand over the rest either: the
+        // machine hears how much is left, and the status says why.
+        auto held = t.machine->ports().flush();
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].first, PortId::lpt1);
+        EXPECT_GT(held[0].second, 0u);
+        EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x28);
+        // PRINT ERROR: the reader makes room on the disk and presses Retry.
+        limit.room();
+        status = print_byte(*t.machine, 0, byte);
+      }
+      ASSERT_EQ(status, 0x90) << "byte " << i;
+      sent += char(byte);
+    }
+    // Initialising the printer hands over what is held.
+    EXPECT_EQ(call(*t.machine, 0x17, 0x01, 0) >> 8, 0x90);
+    EXPECT_EQ(read_file(target), sent);
+  }
+  // The block that met the limit went out in part and failed the byte that
+  // sent it, as paper out; the rest went once, in order, on Retry.
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(refused, 0x28);
+  EXPECT_EQ(read_file(target), sent);
+}
+
+TEST(PortSinks, ACommandSlowToReadLosesNoByteOnRetry) {
+  TempDir dir;
+  std::filesystem::path out = dir.path() / "out.txt", go = dir.path() / "go";
+  std::string sent;
+  int refusals = 0;
+  {
+    TestMachine t;
+    // Reads nothing until told to, then everything.
+    t.machine->ports().port(PortId::com1).attach_new<PipeSink>(
+        "while [ ! -e '" + go.string() + "' ]; do sleep 0.02; done; cat > '" + out.string() + "'", 50);
+    for (int i = 0; i < 200000; ++i) {
+      uint8_t byte = uint8_t('A' + i % 26);
+      uint8_t status = send_serial(*t.machine, 0, byte);
+      while (status != 0x60) {
+        // A time-out: the reader waits for the printer and presses Retry.
+        ASSERT_EQ(status, 0xE0);
+        ASSERT_LT(++refusals, 500);
+        dir.write("go", "");
+        status = send_serial(*t.machine, 0, byte);
+      }
+      sent += char(byte);
+    }
+  }
+  EXPECT_GE(refusals, 1);
+  EXPECT_EQ(read_file(out), sent);
 }
 
 }  // namespace

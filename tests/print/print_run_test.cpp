@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "print_fixture.h"
 #include "viewer/book_fixture.h"
 
@@ -15,6 +18,7 @@ using print_testing::printed_lines;
 using print_testing::RecordingSink;
 using viewer_testing::BookRun;
 using viewer_testing::RunOptions;
+using viewer_testing::numbered_chapter;
 
 constexpr platform::KeyCode kEscKey = 0x011B;
 
@@ -270,6 +274,65 @@ TEST(PrintRun, ThePrintErrorBoxWaitsForItsAnswerInRedOnBothDisplays) {
               row + "\n" + row + "\n" + row + "\n");
     EXPECT_EQ(run.t->host.beeps(), 1);
     EXPECT_FALSE(run.ended);
+  }
+}
+
+// Write system calls of this process so far; -1 where the kernel does not
+// count them.
+long write_calls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
+}
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(PrintRun, AHostFileAndACommandGetThePrintOutInBlocksByteForByte) {
+  const std::vector<uint8_t> image =
+      build_book_image({"Long", {numbered_chapter("First", 300), numbered_chapter("Second", 300)}});
+  PrintRun reference("P C Enter", platform::PortId::lpt1, {}, {" 0"}, image);
+  const std::string& paper = reference.sink->bytes;
+  ASSERT_GT(paper.size(), 10000u);
+  if (write_calls() < 0) GTEST_SKIP() << "the kernel does not count write calls";
+  // The book's image the run writes to its drive, then the print-out: the
+  // first byte alone, the full blocks, and the rest at the end.
+  const long most = 1 + 1 + long((paper.size() - 1) / platform::BlockSink::kBlockBytes) + 1;
+
+  testing_support::TempDir dir;
+  std::filesystem::path file = dir.path() / "out.txt", piped = dir.path() / "piped.txt";
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<platform::PortSink>()> sink;
+    std::filesystem::path lands_in;
+  };
+  const Case cases[] = {
+      {"a host file", [&] { return std::make_unique<platform::FileSink>(file); }, file},
+      {"a command",
+       [&] { return std::make_unique<platform::PipeSink>("cat > '" + piped.string() + "'"); },
+       piped},
+  };
+  for (const Case& c : cases) {
+    long before = write_calls();
+    {
+      BookRun run(image, "P C Enter", {" 0"},
+                  [&](platform::Machine& m) { m.ports().port(platform::PortId::lpt1).attach(c.sink()); });
+      long calls = write_calls() - before;
+      EXPECT_LE(calls, most) << c.what << ": " << calls << " write calls for " << paper.size() << " bytes";
+      // The file has it all once the print-out is over, with the machine still running.
+      if (c.lands_in == file) {
+        EXPECT_EQ(file_text(file), paper) << c.what;
+      }
+    }
+    EXPECT_EQ(file_text(c.lands_in), paper) << c.what;
   }
 }
 
