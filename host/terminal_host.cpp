@@ -146,14 +146,28 @@ void TerminalHost::poll_input() {
 void TerminalHost::wait_for_input(std::optional<Micros> deadline) {
   // The program waits: what it drew is complete.
   render(true);
+  if (mouse_news_) {
+    // The mouse changed while the program was busy: it wakes to look.
+    mouse_news_ = false;
+    return;
+  }
   for (;;) {
     expire_escape_if_due();
-    if (deliver()) return;
+    if (deliver()) {
+      mouse_news_ = false;
+      return;
+    }
     if (deadline && now() >= *deadline) return;
     int timeout = deadline ? millis_until(*deadline) : -1;
     if (input_.pending()) {
       int esc = millis_until(escape_deadline_);
       timeout = timeout < 0 ? esc : std::min(timeout, esc);
+    }
+    if (auto held = pointer_.held_until()) {
+      // A mouse report waits for the program to read the buttons: it goes
+      // anyway once it has waited long enough.
+      int ms = millis_until(*held);
+      timeout = timeout < 0 ? ms : std::min(timeout, ms);
     }
     wait_for_terminal(timeout);
   }
@@ -227,14 +241,24 @@ void TerminalHost::read_terminal() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) throw platform::HostStop("the terminal has gone away");
   input_.feed(std::string_view(buffer, size_t(n)));
-  for (const TerminalEvent& e : input_.take()) queued_.push_back(e);
+  take_events();
   if (input_.pending()) escape_deadline_ = now() + escape_delay_;
+}
+
+void TerminalHost::take_events() {
+  for (const TerminalEvent& e : input_.take()) {
+    if (e.kind == TerminalEvent::Kind::key) {
+      queued_.push_back(e.key);
+    } else if (mouse_) {
+      pointer_.push(e.mouse);
+    }
+  }
 }
 
 void TerminalHost::expire_escape_if_due() {
   if (!input_.pending() || now() < escape_deadline_) return;
   input_.expire();
-  for (const TerminalEvent& e : input_.take()) queued_.push_back(e);
+  take_events();
 }
 
 void TerminalHost::handle_wake() {
@@ -259,22 +283,17 @@ bool TerminalHost::deliver() {
   if (!machine_) return false;
   bool any = false;
   while (!queued_.empty()) {
-    const TerminalEvent& e = queued_.front();
-    if (e.kind == TerminalEvent::Kind::key) {
-      // A full buffer holds the rest back until the program makes room.
-      if (machine_->keyboard().full()) break;
-      machine_->keyboard().push(e.key);
-    } else {
-      deliver_mouse(e.mouse);
-    }
+    // A full buffer holds the rest back until the program makes room.
+    if (machine_->keyboard().full()) break;
+    machine_->keyboard().push(queued_.front());
     queued_.pop_front();
     any = true;
   }
+  if (mouse_ && pointer_.deliver(machine_->mouse(), now())) {
+    mouse_news_ = true;
+    any = true;
+  }
   return any;
-}
-
-void TerminalHost::deliver_mouse(const MouseReport& r) {
-  if (mouse_) pointer_.apply(r, machine_->mouse());
 }
 
 void TerminalHost::render(bool force) {

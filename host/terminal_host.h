@@ -60,7 +60,8 @@ class TerminalHost : public platform::HostServices {
   void expire_escape_if_due();
   // Hands decoded events to the machine; true when any was delivered.
   bool deliver();
-  void deliver_mouse(const MouseReport& report);
+  // Decoded events into the queues: keys here, mouse reports in pointer_.
+  void take_events();
   // Draws the frame now (force) or when the frame interval allows.
   void render(bool force);
   void query_size();
@@ -72,12 +73,14 @@ class TerminalHost : public platform::HostServices {
   std::unique_ptr<TerminalSignalGuard> signals_;
   std::unique_ptr<TerminalScreen> screen_;
   TerminalInput input_;
-  std::deque<TerminalEvent> queued_;
+  std::deque<platform::KeyCode> queued_;
   platform::Machine* machine_ = nullptr;
   std::string bell_;
   bool mouse_ = false;
   bool closed_ = false;
   TerminalMouse pointer_;
+  // A mouse report reached the driver since the program last waited.
+  bool mouse_news_ = false;
 
   std::chrono::steady_clock::time_point start_;
   platform::WallClock origin_;

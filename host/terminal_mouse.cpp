@@ -26,4 +26,28 @@ void TerminalMouse::apply(const MouseReport& r, platform::MouseDriver& mouse) {
   }
 }
 
+
+bool TerminalMouse::deliver(platform::MouseDriver& driver, platform::Micros now) {
+  bool any = false;
+  while (!queue_.empty()) {
+    if (holding_ && driver.button_reads() == reads_at_change_ && now < changed_at_ + kHoldMicros) break;
+    holding_ = false;
+    bool left = driver.left_down(), right = driver.right_down();
+    apply(queue_.front(), driver);
+    queue_.pop_front();
+    any = true;
+    if (driver.left_down() != left || driver.right_down() != right) {
+      holding_ = true;
+      reads_at_change_ = driver.button_reads();
+      changed_at_ = now;
+    }
+  }
+  return any;
+}
+
+std::optional<platform::Micros> TerminalMouse::held_until() const {
+  if (queue_.empty() || !holding_) return std::nullopt;
+  return changed_at_ + kHoldMicros;
+}
+
 }  // namespace host

@@ -32,6 +32,7 @@ void MouseDriver::service(Registers& r) {
       break;
     case 0x0003:
       host_.poll_input();
+      ++button_reads_;
       r.bx = uint16_t((left_ ? 1 : 0) | (right_ ? 2 : 0));
       r.cx = uint16_t(x_);
       r.dx = uint16_t(y_);

@@ -22,7 +22,10 @@ class MouseDriver {
   int x() const { return x_; }
   int y() const { return y_; }
   bool left_down() const { return left_; }
+  bool right_down() const { return right_; }
   bool visible() const { return show_count_ > 0; }
+  // How many times the program has read the buttons (function 3).
+  uint64_t button_reads() const { return button_reads_; }
 
   // Interrupt 33h.
   void service(Registers& r);
@@ -35,6 +38,7 @@ class MouseDriver {
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   bool left_ = false, right_ = false;
   int show_count_ = 0;
+  uint64_t button_reads_ = 0;
 };
 
 }  // namespace platform

@@ -166,6 +166,35 @@ TEST(TerminalInput, MouseReports) {
   }
 }
 
+TEST(TerminalInput, AClickWhosePressAndReleaseComeInOneReadIsTwoReports) {
+  using A = MouseReport::Action;
+  struct Case {
+    const char* bytes;
+    std::vector<MouseReport> want;
+  };
+  const Case cases[] = {
+      {"\x1b[<0;10;5M\x1b[<0;10;5m", {{9, 4, A::press, 0}, {9, 4, A::release, 0}}},
+      {"\x1b[<2;1;1M\x1b[<2;1;1m", {{0, 0, A::press, 2}, {0, 0, A::release, 2}}},
+      {"\x1b[M !!\x1b[M#!!", {{0, 0, A::press, 0}, {0, 0, A::release, -1}}},  // X10
+      // A double click.
+      {"\x1b[<0;3;3M\x1b[<0;3;3m\x1b[<0;3;3M\x1b[<0;3;3m",
+       {{2, 2, A::press, 0}, {2, 2, A::release, 0}, {2, 2, A::press, 0}, {2, 2, A::release, 0}}},
+      // Pressed, dragged a cell, released.
+      {"\x1b[<0;3;3M\x1b[<32;4;3M\x1b[<0;4;3m",
+       {{2, 2, A::press, 0}, {3, 2, A::motion, 0}, {3, 2, A::release, 0}}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput in;
+    in.feed(c.bytes);
+    EXPECT_FALSE(in.pending());
+    std::vector<MouseReport> got;
+    for (const TerminalEvent& e : in.take()) {
+      if (e.kind == TerminalEvent::Kind::mouse) got.push_back(e.mouse);
+    }
+    EXPECT_EQ(got, c.want) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 TEST(TerminalInput, AnEndlessSequenceIsDroppedNotKept) {
   TerminalInput in;
   in.feed("\x1b[" + std::string(200, '1'));

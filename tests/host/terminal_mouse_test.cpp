@@ -59,5 +59,55 @@ TEST(TerminalMouse, APositionSetByTheProgramMovesOnFromThere) {
   EXPECT_EQ(driver.y(), 0);
 }
 
+// The buttons as the program reads them (function 3).
+int buttons_read(platform::Machine& m) {
+  platform::Registers r;
+  r.ax = 0x0003;
+  m.interrupt(0x33, r);
+  return r.bx;
+}
+
+TEST(TerminalMouse, AClickThatCameInOneReadIsSeenDownThenUp) {
+  testing_support::TestMachine t;
+  platform::MouseDriver& driver = t.machine->mouse();
+  TerminalMouse mouse;
+  platform::Micros now = 1000;
+  // Press and release of the left button, then of the right, all at once.
+  for (const MouseReport& r : {MouseReport{40, 12, A::press, 0}, MouseReport{40, 12, A::release, 0},
+                               MouseReport{41, 12, A::press, 2}, MouseReport{41, 12, A::release, 2}}) {
+    mouse.push(r);
+  }
+  EXPECT_TRUE(mouse.deliver(driver, now));
+  // Polled again before the program has looked: the press stays.
+  EXPECT_FALSE(mouse.deliver(driver, now));
+  EXPECT_EQ(mouse.held_until(), now + TerminalMouse::kHoldMicros);
+  const int reads[] = {1, 0, 2, 0, 0};
+  for (int want : reads) {
+    mouse.deliver(driver, now);
+    EXPECT_EQ(buttons_read(*t.machine), want);
+  }
+  EXPECT_EQ(driver.x(), 328);
+  EXPECT_FALSE(mouse.held_until());
+}
+
+TEST(TerminalMouse, AReportHeldForAProgramThatDoesNotReadGoesAfterAWhile) {
+  testing_support::TestMachine t;
+  platform::MouseDriver& driver = t.machine->mouse();
+  TerminalMouse mouse;
+  mouse.push({40, 12, A::press, 0});
+  mouse.push({40, 12, A::release, 0});
+  mouse.push({45, 12, A::motion, -1});
+  mouse.deliver(driver, 0);
+  EXPECT_TRUE(driver.left_down());
+  mouse.deliver(driver, TerminalMouse::kHoldMicros - 1);
+  EXPECT_TRUE(driver.left_down());
+  EXPECT_TRUE(mouse.deliver(driver, TerminalMouse::kHoldMicros));
+  EXPECT_FALSE(driver.left_down());
+  // The release changed the button too: the motion after it waits its turn.
+  EXPECT_EQ(driver.x(), 320);
+  EXPECT_TRUE(mouse.deliver(driver, 2 * TerminalMouse::kHoldMicros));
+  EXPECT_EQ(driver.x(), 360);
+}
+
 }  // namespace
 }  // namespace host

@@ -93,6 +93,22 @@ TEST(TerminalFrontEnd, MouseReportsMoveTheDriversPointerAndSetItsButton) {
   EXPECT_NE(w.run.output().find(kMouseOff), std::string::npos);
 }
 
+TEST(TerminalFrontEnd, AClickWhosePressAndReleaseComeTogetherIsSeenDownThenUp) {
+  Watched w({DEMO_RUNNER_BIN, DEMO_BOOK});
+  ASSERT_TRUE(w.title_shows("mouse 320,100 -"));
+  size_t from = w.run.output().size();
+  // Where the pointer is (SGR counts from 1), pressed and released in one write.
+  w.run.send("\x1b[<0;41;13M\x1b[<0;41;13m");
+  ASSERT_TRUE(w.title_shows("mouse 320,100 -")) << w.vt.row_text(0);
+  w.run.drain(100);
+  // Between the two frames with the button up, one showed it down: the only
+  // cell that changes on the title line is the button's.
+  std::string drawn = w.run.output().substr(from);
+  EXPECT_NE(drawn.find('L'), std::string::npos) << testing::PrintToString(drawn);
+  w.run.send("\x1b");
+  ASSERT_TRUE(w.run.wait_exit(5000));
+}
+
 TEST(TerminalFrontEnd, WithoutAMouseNoReportsAreAskedForAndThereIsNoDriver) {
   Watched w({DEMO_RUNNER_BIN, "--no-mouse", DEMO_BOOK});
   ASSERT_TRUE(w.title_shows("no mouse"));
