@@ -70,12 +70,15 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   host->bell_ = d.bell_sequence.empty() ? std::string("\a") : d.bell_sequence;
 
   TerminalSession::Sequences seq;
-  seq.enter = d.enter_alternate + d.keypad_on + (host->mouse_ ? kMouseOn : "");
+  seq.enter = d.enter_alternate + d.keypad_on;
   // The screen keeps its scroll region between frames: the whole terminal
   // scrolls again once it is handed back.
-  seq.leave = std::string(host->mouse_ ? kMouseOff : "") + (d.scroll_region ? "\x1b[r" : "") +
-              "\x1b[0m" + d.cursor_style_reset +
+  seq.leave = std::string(d.scroll_region ? "\x1b[r" : "") + "\x1b[0m" + d.cursor_style_reset +
               traits.show_cursor + d.keypad_off + d.leave_alternate;
+  if (host->mouse_) {
+    seq.mouse_on = kMouseOn;
+    seq.mouse_off = kMouseOff;
+  }
 
   // Machine time 0 is the start of the current second, so the DOS clock
   // shows the same second as the host's.
@@ -249,7 +252,7 @@ void TerminalHost::take_events() {
   for (const TerminalEvent& e : input_.take()) {
     if (e.kind == TerminalEvent::Kind::key) {
       queued_.push_back(e.key);
-    } else if (mouse_) {
+    } else if (session_.reporting_mouse()) {
       pointer_.push(e.mouse);
     }
   }
@@ -289,15 +292,26 @@ bool TerminalHost::deliver() {
     queued_.pop_front();
     any = true;
   }
-  if (mouse_ && pointer_.deliver(machine_->mouse(), now())) {
+  if (session_.reporting_mouse() && pointer_.deliver(machine_->mouse(), now())) {
     mouse_news_ = true;
     any = true;
   }
   return any;
 }
 
+void TerminalHost::follow_mouse_use() {
+  bool wanted = mouse_ && machine_->mouse_in_use();
+  if (wanted == session_.reporting_mouse()) return;
+  // What came before the program stopped using the mouse reaches the driver
+  // at once, so that no button stays down for the next one.
+  if (!wanted) pointer_.deliver_all(machine_->mouse());
+  TerminalSignalBlock block;
+  session_.report_mouse(wanted);
+}
+
 void TerminalHost::render(bool force) {
   if (!machine_ || closed_) return;
+  follow_mouse_use();
   // Nothing the frame depends on has changed since it was drawn: no need
   // to look at the screen at all (a print-out polls the keys after every
   // byte, and leaves the screen alone between its boxes).

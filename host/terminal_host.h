@@ -35,8 +35,10 @@ class TerminalHost : public platform::HostServices {
 
   // The machine whose screen is shown and whose keyboard and mouse are fed.
   void attach(platform::Machine& machine);
-  // Whether the mouse is reported (asked for and the terminal has it): the
-  // machine gets a mouse driver only then.
+  // Whether the mouse can be reported (asked for and the terminal has it):
+  // the machine gets a mouse driver only then. It is reported while the
+  // running program has reset the driver, so that in a program that has no
+  // use for it (a book) the mouse selects text as in any terminal program.
   bool mouse_enabled() const { return mouse_; }
   // Hands the terminal back: screen, modes, and what stderr held. Again is harmless.
   void close();
@@ -62,6 +64,8 @@ class TerminalHost : public platform::HostServices {
   bool deliver();
   // Decoded events into the queues: keys here, mouse reports in pointer_.
   void take_events();
+  // Mouse reporting on while the running program uses the mouse, off while not.
+  void follow_mouse_use();
   // Draws the frame now (force) or when the frame interval allows.
   void render(bool force);
   void query_size();

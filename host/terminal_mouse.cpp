@@ -45,6 +45,12 @@ bool TerminalMouse::deliver(platform::MouseDriver& driver, platform::Micros now)
   return any;
 }
 
+void TerminalMouse::deliver_all(platform::MouseDriver& driver) {
+  for (const MouseReport& r : queue_) apply(r, driver);
+  queue_.clear();
+  holding_ = false;
+}
+
 std::optional<platform::Micros> TerminalMouse::held_until() const {
   if (queue_.empty() || !holding_) return std::nullopt;
   return changed_at_ + kHoldMicros;

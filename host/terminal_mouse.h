@@ -28,6 +28,8 @@ class TerminalMouse {
   void push(const MouseReport& report) { queue_.push_back(report); }
   // Hands the driver what may go now; true when anything went.
   bool deliver(platform::MouseDriver& driver, platform::Micros now);
+  // Hands the driver everything queued, held or not.
+  void deliver_all(platform::MouseDriver& driver);
   // When a report held back for a read may go anyway; nothing when none waits.
   std::optional<platform::Micros> held_until() const;
 

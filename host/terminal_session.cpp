@@ -86,12 +86,22 @@ void TerminalSession::enter() {
   if (!open_ || entered_) return;
   ::tcsetattr(in_, TCSADRAIN, &raw_);
   write_all(out_, sequences_.enter.data(), sequences_.enter.size());
+  if (mouse_) write_all(out_, sequences_.mouse_on.data(), sequences_.mouse_on.size());
   entered_ = 1;
+}
+
+void TerminalSession::report_mouse(bool on) {
+  if (on == (mouse_ != 0)) return;
+  mouse_ = on ? 1 : 0;
+  if (!entered_) return;
+  const std::string& s = on ? sequences_.mouse_on : sequences_.mouse_off;
+  write_all(out_, s.data(), s.size());
 }
 
 void TerminalSession::leave() {
   if (!entered_) return;
   entered_ = 0;
+  if (mouse_) write_all(out_, sequences_.mouse_off.data(), sequences_.mouse_off.size());
   write_all(out_, sequences_.leave.data(), sequences_.leave.size());
   ::tcsetattr(in_, TCSADRAIN, &saved_);
 }

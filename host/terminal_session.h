@@ -15,8 +15,10 @@ namespace host {
 class TerminalSession {
  public:
   struct Sequences {
-    std::string enter;  // alternate screen, keypad mode, mouse reporting
-    std::string leave;  // the same undone
+    std::string enter;      // alternate screen, keypad mode
+    std::string leave;      // the same undone
+    std::string mouse_on;   // mouse reporting, while the program uses the mouse
+    std::string mouse_off;
   };
 
   TerminalSession() = default;
@@ -35,6 +37,10 @@ class TerminalSession {
   // The terminal as it was; nothing when not entered.
   void leave();
   bool entered() const { return entered_ != 0; }
+  // Mouse reporting on or off, now and whenever the terminal is entered
+  // again; leaving turns it off. Called with the terminal signals blocked.
+  void report_mouse(bool on);
+  bool reporting_mouse() const { return mouse_ != 0; }
 
   // What went to stderr while the screen was taken, written to the real
   // stderr, which is put back.
@@ -57,6 +63,7 @@ class TerminalSession {
   Sequences sequences_;
   volatile sig_atomic_t open_ = 0;
   volatile sig_atomic_t entered_ = 0;
+  volatile sig_atomic_t mouse_ = 0;
   int saved_stderr_ = -1;  // the real stderr while fd 2 goes to held_stderr_
   int held_stderr_ = -1;
   int wake_read_ = -1, wake_write_ = -1;

@@ -76,7 +76,10 @@ void Machine::install_bios() {
   // Ctrl-Break at the keyboard: the BIOS default does nothing.
   vector(0x1B, bios_entry(0x1B), [](Registers&) {});
   if (config_.mouse) {
-    vector(0x33, bios_entry(0x33), [this](Registers& r) { mouse_.service(r); });
+    vector(0x33, bios_entry(0x33), [this](Registers& r) {
+      if (r.ax == 0x0000) mouse_.reset_by(dos_.current_psp());
+      mouse_.service(r);
+    });
   }
 
   vector(0x20, dos_entry(0x20), [this](Registers&) { dos_.terminate(0, ExitKind::normal); });

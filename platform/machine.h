@@ -79,6 +79,10 @@ class Machine {
   uint8_t port_in(uint16_t port);
   void port_out(uint16_t port, uint8_t value);
 
+  // Whether the program running now has reset the mouse driver: only then
+  // does it use the mouse (a front end reports the mouse only to it).
+  bool mouse_in_use() const { return config_.mouse && mouse_.used_by(dos_.current_psp()); }
+
   // Machine time, the scale of idle-hint deadlines.
   Micros now() { return host_.now(); }
 

@@ -15,6 +15,16 @@ void MouseDriver::move_by(int dx, int dy) {
   clamp();
 }
 
+void MouseDriver::reset_by(uint16_t program) {
+  if (!used_by(program)) users_.push_back(program);
+}
+
+void MouseDriver::forget(uint16_t program) { std::erase(users_, program); }
+
+bool MouseDriver::used_by(uint16_t program) const {
+  return std::find(users_.begin(), users_.end(), program) != users_.end();
+}
+
 void MouseDriver::service(Registers& r) {
   switch (r.ax) {
     case 0x0000:  // reset: driver present, two buttons, pointer centred and hidden

@@ -5,6 +5,7 @@
 // from there, as on a PC.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/host_services.h"
 #include "platform/registers.h"
@@ -27,6 +28,13 @@ class MouseDriver {
   // How many times the program has read the buttons (function 3).
   uint64_t button_reads() const { return button_reads_; }
 
+  // The programs (by PSP) that have reset the driver (function 0): a program
+  // that uses the mouse does that first, one that never does has no use
+  // for it.
+  void reset_by(uint16_t program);
+  void forget(uint16_t program);
+  bool used_by(uint16_t program) const;
+
   // Interrupt 33h.
   void service(Registers& r);
 
@@ -39,6 +47,7 @@ class MouseDriver {
   bool left_ = false, right_ = false;
   int show_count_ = 0;
   uint64_t button_reads_ = 0;
+  std::vector<uint16_t> users_;
 };
 
 }  // namespace platform

@@ -288,6 +288,7 @@ void Dos::cleanup_process(uint16_t psp, uint8_t code, ExitKind kind) {
     mem.write8(slot, kNoFile);
   }
   arena_.free_owned_by(psp);
+  machine_.mouse().forget(psp);
   current_psp_ = parent;
   return_code_ = uint16_t((uint8_t(kind) << 8) | code);
 }

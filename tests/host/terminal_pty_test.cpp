@@ -117,6 +117,20 @@ TEST(TerminalFrontEnd, WithoutAMouseNoReportsAreAskedForAndThereIsNoDriver) {
   EXPECT_EQ(w.run.output().find("\x1b[?1000h"), std::string::npos);
 }
 
+TEST(TerminalFrontEnd, ABookNeverResetsTheMouseDriverAndNoReportsAreAskedFor) {
+  PtyRun run({BOOKDISK_BIN, GARDEN_BOOK});
+  ASSERT_TRUE(run.wait_for("A Small Garden", 5000));
+  // A report that comes anyway (a terminal slow to switch) is no harm.
+  run.send("\x1b[<0;10;5M\x1b[<0;10;5m");
+  run.drain(50);
+  run.send("\x1b");
+  auto status = run.wait_exit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(run.output().find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(run.output().find("\x1b[?1003h"), std::string::npos);
+}
+
 // The SGR codes in the output, in order.
 std::vector<int> sgr_codes(const std::string& out) {
   std::vector<int> codes;

@@ -45,7 +45,7 @@ TEST_F(TerminalSessionTest, TakesTheTerminalRawAndGivesItBackWithWhatStderrHeld)
   ASSERT_EQ(::tcgetattr(slave_, &before), 0);
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>"}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", ""}, error)) << error;
   EXPECT_TRUE(session.entered());
 
   termios raw{};
@@ -73,7 +73,7 @@ TEST_F(TerminalSessionTest, TakesTheTerminalRawAndGivesItBackWithWhatStderrHeld)
 TEST_F(TerminalSessionTest, LeaveAndEnterAgainForAStop) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>"}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", ""}, error)) << error;
   session.leave();
   session.leave();
   EXPECT_FALSE(session.entered());
@@ -83,10 +83,29 @@ TEST_F(TerminalSessionTest, LeaveAndEnterAgainForAStop) {
   EXPECT_EQ(read_all(master_), "<enter><leave><enter><leave>");
 }
 
+TEST_F(TerminalSessionTest, MouseReportingGoesOnAndOffAndAroundAStop) {
+  TerminalSession session;
+  std::string error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "<on>", "<off>"}, error)) << error;
+  EXPECT_FALSE(session.reporting_mouse());
+  session.report_mouse(true);
+  session.report_mouse(true);
+  EXPECT_TRUE(session.reporting_mouse());
+  session.leave();   // a stop: off while the shell has the terminal
+  session.enter();   // and on again after it
+  session.report_mouse(false);
+  session.leave();
+  session.report_mouse(true);  // while left: only remembered
+  session.enter();
+  session.close();
+  EXPECT_EQ(read_all(master_),
+            "<enter><on><off><leave><enter><on><off><leave><enter><on><off><leave>");
+}
+
 TEST_F(TerminalSessionTest, PendingInputIsDroppedAtTheEnd) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"", ""}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"", "", "", ""}, error)) << error;
   ASSERT_EQ(::write(master_, "\x1b[<0;1;1M", 9), 9);  // a late mouse report
   ::usleep(20000);
   session.close();
@@ -97,7 +116,7 @@ TEST_F(TerminalSessionTest, PendingInputIsDroppedAtTheEnd) {
 TEST_F(TerminalSessionTest, TheSelfPipeWakesThePoll) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"", ""}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"", "", "", ""}, error)) << error;
   session.wake(TerminalSession::kResized);
   pollfd p{session.wake_fd(), POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 0), 1);

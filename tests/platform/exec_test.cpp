@@ -160,5 +160,61 @@ TEST_F(ExecTest, HandlersLeftInAnEndedProgramsMemoryAreRemoved) {
   EXPECT_EQ(r.ax, 0);
 }
 
+TEST_F(ExecTest, TheMouseIsInUseWhileTheProgramThatResetItRuns) {
+  // M resets the mouse driver and starts B, which never does; R resets it
+  // and ends.
+  std::vector<std::pair<char, bool>> seen_in_use;
+  ProgramKind mice;
+  mice.name = "mice";
+  mice.check = [](std::span<const uint8_t> f) {
+    return ProgramCheck{f.size() == 4 && f[1] == 'O' ? Recognition::accepted : Recognition::not_mine, ""};
+  };
+  mice.run = [&](Machine& m, uint16_t psp) {
+    char who = char(m.memory().read8(psp, 0x100));
+    auto look = [&] { seen_in_use.emplace_back(who, m.mouse_in_use()); };
+    look();
+    if (who == 'M' || who == 'R') {
+      Registers reset;
+      m.interrupt(0x33, reset);
+      look();
+    }
+    if (who == 'M') {
+      Registers shrink;  // room for the children
+      shrink.ax = 0x4A00;
+      shrink.es = psp;
+      shrink.bx = 0x1000;
+      m.interrupt(0x21, shrink);
+      for (const char* child : {"BOOK.COM", "RESET.COM", "BOOK.COM"}) {
+        ExecRequest req;
+        req.path = child;
+        EXPECT_EQ(m.dos().exec(req).error, 0);
+        look();
+      }
+    }
+  };
+  t->machine->dos().register_program_kind(mice);
+  dir.write("MENU.COM", std::vector<uint8_t>{'M', 'O', 'U', 'S'});
+  dir.write("BOOK.COM", std::vector<uint8_t>{'B', 'O', 'O', 'K'});
+  dir.write("RESET.COM", std::vector<uint8_t>{'R', 'O', 'S', 'E'});
+  EXPECT_FALSE(t->machine->mouse_in_use());
+  ASSERT_TRUE(t->machine->run_program(dir.path() / "MENU.COM", "").started);
+  const std::vector<std::pair<char, bool>> want = {
+      {'M', false}, {'M', true},                 // the menu resets the driver
+      {'B', false}, {'M', true},                 // a book does not; back in the menu
+      {'R', false}, {'R', true}, {'M', true},    // a child that resets it, and ends
+      {'B', false}, {'M', true},                 // the same memory again: not the child's
+  };
+  EXPECT_EQ(seen_in_use, want);
+  EXPECT_FALSE(t->machine->mouse_in_use());
+
+  // Without a driver nothing uses the mouse.
+  MachineConfig config;
+  config.mouse = false;
+  TestMachine none("", config);
+  Registers reset;
+  none.machine->interrupt(0x33, reset);
+  EXPECT_FALSE(none.machine->mouse_in_use());
+}
+
 }  // namespace
 }  // namespace platform
