@@ -16,7 +16,16 @@ constexpr int kColumns = platform::kScreenColumns;
 // red-green-blue: black blue green cyan red magenta brown grey.
 constexpr int8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+void append_number(std::string& out, int n) {
+  char digits[12];
+  int i = 0;
+  unsigned v = n < 0 ? 0u : unsigned(n);
+  do {
+    digits[i++] = char('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (i > 0) out += digits[--i];
+}
 
 int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
@@ -598,7 +607,7 @@ std::string TerminalScreen::style_bytes(const CellStyle& style) const {
     std::string codes;
     auto add = [&codes](int code) {
       if (!codes.empty()) codes += ';';
-      codes += std::to_string(code);
+      append_number(codes, code);
     };
     if (style.bold != from.bold) add(style.bold ? 1 : 22);
     if (style.underline != from.underline) add(style.underline ? 4 : 24);

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
-Memory::Memory() : bytes_(kMemorySize, 0) {}
+Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))) {
+  if (!bytes_) throw std::bad_alloc();
+}
 
 void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
   address &= kAddressMask;
   if (address + data.size() <= kMemorySize) {
     touched(address, data.size());
-    std::memcpy(bytes_.data() + address, data.data(), data.size());
+    std::memcpy(bytes_.get() + address, data.data(), data.size());
     return;
   }
   for (size_t i = 0; i < data.size(); ++i) write8(uint32_t(address + i), data[i]);
@@ -20,7 +23,7 @@ void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
 void Memory::copy_out(uint32_t address, std::span<uint8_t> out) const {
   address &= kAddressMask;
   if (address + out.size() <= kMemorySize) {
-    std::memcpy(out.data(), bytes_.data() + address, out.size());
+    std::memcpy(out.data(), bytes_.get() + address, out.size());
     return;
   }
   for (size_t i = 0; i < out.size(); ++i) out[i] = read8(uint32_t(address + i));
@@ -36,7 +39,7 @@ void Memory::fill(uint32_t address, size_t size, uint8_t value) {
   address &= kAddressMask;
   if (address + size <= kMemorySize) {
     touched(address, size);
-    std::memset(bytes_.data() + address, value, size);
+    std::memset(bytes_.get() + address, value, size);
     return;
   }
   for (size_t i = 0; i < size; ++i) write8(uint32_t(address + i), value);
@@ -65,14 +68,14 @@ void Memory::write_string(uint32_t address, std::string_view text) {
 std::span<const uint8_t> Memory::view(uint32_t address, size_t size) const {
   address &= kAddressMask;
   if (address + size > kMemorySize) return {};
-  return {bytes_.data() + address, size};
+  return {bytes_.get() + address, size};
 }
 
 std::span<uint8_t> Memory::view(uint32_t address, size_t size) {
   address &= kAddressMask;
   if (address + size > kMemorySize) return {};
   touched(address, size);
-  return {bytes_.data() + address, size};
+  return {bytes_.get() + address, size};
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +38,8 @@ constexpr uint32_t linear(FarPtr p) { return linear(p.segment, p.offset); }
 class Memory {
  public:
   Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
 
   uint8_t read8(uint32_t address) const { return bytes_[address & kAddressMask]; }
   void write8(uint32_t address, uint8_t value) {
@@ -109,7 +113,13 @@ class Memory {
     }
   }
 
-  std::vector<uint8_t> bytes_;
+  // Zeroed by the system as it hands the pages over (calloc takes fresh
+  // pages for a block this size), not cleared a second time, and a page is
+  // only touched once a program uses it.
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
   uint64_t display_changes_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "viewer/book_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,10 @@ std::optional<uint32_t> after_strings(std::span<const uint8_t> f, uint32_t start
   uint32_t at = start;
   while (n > 0) {
     if (at >= end) return std::nullopt;
-    if (f[at++] == 0) --n;
+    const void* zero = std::memchr(f.data() + at, 0, end - at);
+    if (zero == nullptr) return std::nullopt;
+    at = uint32_t(static_cast<const uint8_t*>(zero) - f.data()) + 1;
+    --n;
   }
   return at;
 }

@@ -1,5 +1,8 @@
 #include "platform/bios/video.h"
 
+#include <array>
+#include <span>
+
 #include "platform/bios/bios_data_area.h"
 
 namespace platform {
@@ -16,12 +19,18 @@ void VideoBios::set_mode(uint8_t mode) {
   memory_.write16(bda::at(bda::kCharHeight), mono ? 14 : 16);
   for (int page = 0; page < 8; ++page) set_cursor(uint8_t(page), {});
   set_cursor_shape(mono ? 0x0B0C : 0x0607);
+  // Every page blank, grey on black, in one copy.
+  static const std::array<uint8_t, 0x8000> kBlankPages = [] {
+    std::array<uint8_t, 0x8000> pages{};
+    for (size_t i = 0; i < pages.size(); i += 2) {
+      pages[i] = ' ';
+      pages[i + 1] = 0x07;
+    }
+    return pages;
+  }();
   uint32_t base = linear(mono ? kMonoSegment : kColourSegment, 0);
   size_t size = mono ? 0x1000 : 0x8000;
-  for (size_t i = 0; i < size; i += 2) {
-    memory_.write8(uint32_t(base + i), ' ');
-    memory_.write8(uint32_t(base + i + 1), 0x07);
-  }
+  memory_.copy_in(base, std::span<const uint8_t>(kBlankPages.data(), size));
 }
 
 uint8_t VideoBios::mode() const { return memory_.read8(bda::at(bda::kVideoMode)); }

@@ -169,7 +169,10 @@ ExecResult Dos::exec(const ExecRequest& request) {
   }
   std::ifstream in(resolved->host, std::ios::binary);
   if (!in) return {kErrorAccessDenied, resolved->dos_path + ": cannot be read"};
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read, and never more than one byte past the largest image.
+  std::vector<uint8_t> file(kMaxImage + 1);
+  in.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
+  file.resize(size_t(in.gcount()));
   if (file.size() > kMaxImage) {
     return {kErrorBadFormat, resolved->dos_path + ": too large for a program image"};
   }
