@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "host/frame_capture.h"
+#include "host/narrow_glyphs.h"
 #include "host/terminfo.h"
 #include "platform/memory.h"
 
@@ -66,14 +67,18 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   }
 
   TerminalTraits traits = terminal_traits(d);
+  // A terminal in a locale without UTF-8 gets no byte of 80h or above.
+  traits.utf8 = locale_is_utf8();
   host->screen_ = std::make_unique<TerminalScreen>(traits);
   host->bell_ = d.bell_sequence.empty() ? std::string("\a") : d.bell_sequence;
 
   TerminalSession::Sequences seq;
   seq.enter = d.enter_alternate + d.keypad_on;
+  if (!traits.utf8) seq.enter += d.enable_alternate_chars;
   // The screen keeps its scroll region between frames: the whole terminal
-  // scrolls again once it is handed back.
-  seq.leave = std::string(d.scroll_region ? "\x1b[r" : "") + "\x1b[0m" + d.cursor_style_reset +
+  // scrolls again once it is handed back, in its own characters.
+  seq.leave = std::string(d.scroll_region ? "\x1b[r" : "") +
+              (traits.utf8 ? "" : traits.exit_alternate_chars) + "\x1b[0m" + d.cursor_style_reset +
               traits.show_cursor + d.keypad_off + d.leave_alternate;
   if (host->mouse_) {
     seq.mouse_on = kMouseOn;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/narrow_glyphs.h"
 #include "platform/cp437.h"
 
 namespace host {
@@ -119,7 +120,22 @@ CursorShape cursor_shape_for(uint16_t shape) {
 
 TerminalScreen::TerminalScreen(TerminalTraits traits) : traits_(std::move(traits)) {
   std::string utf8;
+  const std::string& pairs = traits_.alternate_chars;
   for (int b = 0; b < 256; ++b) {
+    if (!traits_.utf8) {
+      NarrowGlyph g = narrow_glyph(uint8_t(b));
+      char shown = g.ascii;
+      for (size_t i = 0; g.alternate != 0 && i + 1 < pairs.size(); i += 2) {
+        if (pairs[i] == g.alternate) {
+          shown = pairs[i + 1];
+          alternate_[b] = true;
+          break;
+        }
+      }
+      glyphs_[b][0] = shown;
+      glyph_lengths_[b] = 1;
+      continue;
+    }
     utf8.clear();
     platform::append_utf8(utf8, platform::cp437_to_unicode(uint8_t(b)));
     glyph_lengths_[b] = uint8_t(std::min<size_t>(utf8.size(), 4));
@@ -199,6 +215,9 @@ void TerminalScreen::clear_screen(std::string& out, const Shadow& want, int rows
     int best = int(std::max_element(count.begin(), count.end()) - count.begin());
     if (count[size_t(best)] > 0) background = int8_t(uint8_t(best));
   }
+  // The terminal's character set is unknown too (a stop has passed, say).
+  in_alternate_ = true;
+  leave_alternate_chars(out);
   pen_known_ = false;
   CellStyle pen;
   pen.background = background;
@@ -214,11 +233,26 @@ void TerminalScreen::clear_screen(std::string& out, const Shadow& want, int rows
 }
 
 void TerminalScreen::draw_notice(std::string& out) {
-  std::string text = "Terminal " + std::to_string(columns_) + "x" + std::to_string(rows_) +
-                     ": the screen is 80x25, enlarge the window to see all of it";
-  if (int(text.size()) > columns_) text.resize(size_t(columns_));
   // Not the last cell of a terminal that would scroll on it.
-  if (traits_.margin_trap && int(text.size()) == columns_) text.pop_back();
+  size_t room = size_t(columns_ - (traits_.margin_trap ? 1 : 0));
+  std::string size = std::to_string(columns_) + "x" + std::to_string(rows_);
+  // The longest form that fits the terminal's width.
+  const std::string forms[] = {
+      "Terminal " + size + ": the screen is 80x25, enlarge the window to see all of it",
+      "Terminal " + size + ": the screen is 80x25, enlarge the window",
+      "Terminal " + size + ": the screen is 80x25",
+      size + ": the screen is 80x25",
+      size + " < 80x25",
+  };
+  std::string text = forms[std::size(forms) - 1];
+  for (const std::string& form : forms) {
+    if (form.size() <= room) {
+      text = form;
+      break;
+    }
+  }
+  if (text.size() > room) text.resize(room);
+  leave_alternate_chars(out);
   move_to(out, rows_ - 1, 0);
   CellStyle s;
   s.reverse = true;
@@ -398,11 +432,23 @@ size_t TerminalScreen::glyph_length(uint32_t look) const {
 
 void TerminalScreen::put_look(std::string& out, uint32_t look) {
   if (is_blank(look)) {
+    // A blank is a blank in either character set.
     out += ' ';
   } else {
-    out.append(glyphs_[uint8_t(look)].data(), glyph_lengths_[uint8_t(look)]);
+    uint8_t ch = uint8_t(look);
+    if (alternate_[ch] != in_alternate_) {
+      out += alternate_[ch] ? traits_.enter_alternate_chars : traits_.exit_alternate_chars;
+      in_alternate_ = alternate_[ch];
+    }
+    out.append(glyphs_[ch].data(), glyph_lengths_[ch]);
   }
   ++at_column_;  // at the right edge: the wrap is still pending
+}
+
+void TerminalScreen::leave_alternate_chars(std::string& out) {
+  if (!in_alternate_) return;
+  out += traits_.exit_alternate_chars;
+  in_alternate_ = false;
 }
 
 bool TerminalScreen::pen_fits(uint32_t look) const {
@@ -470,7 +516,10 @@ void TerminalScreen::draw_row(std::string& out, const Shadow& want, int row, int
 
     enum class Way { write, repeat, erase_characters, erase_line } way = Way::write;
     size_t best = set + size_t(n) * glyph;
-    if (traits_.repeat && n >= 2 && set + glyph + counted_length(n - 1) < best) {
+    // REP repeats what a character set made of the byte before it, which
+    // not every terminal keeps for its alternate characters.
+    bool repeatable = is_blank(look) || !alternate_[uint8_t(look)];
+    if (traits_.repeat && repeatable && n >= 2 && set + glyph + counted_length(n - 1) < best) {
       best = set + glyph + counted_length(n - 1);
       way = Way::repeat;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The PC's text screen on a character terminal: how an attribute looks there
 // (colour_style, mono_style) and the bytes that bring the terminal from what
-// it shows to a new frame (TerminalScreen). Output is UTF-8 and the control
-// sequences of ECMA-48 terminals (xterm and its kin); what a terminal lacks
-// is switched off in TerminalTraits.
+// it shows to a new frame (TerminalScreen). Output is the control sequences
+// of ECMA-48 terminals (xterm and its kin) and the characters in UTF-8, or,
+// where the locale is not UTF-8, in ASCII and the terminal's alternate
+// character set (narrow_glyphs.h); what a terminal lacks is switched off in
+// TerminalTraits.
 
 #include <array>
 #include <cstdint>
@@ -57,6 +59,11 @@ struct TerminalTraits {
   bool cursor_style = false;     // DECSCUSR
   std::string hide_cursor = "\x1b[?25l";
   std::string show_cursor = "\x1b[?25h";
+  // Characters in UTF-8, or else one byte each below 80h: the terminal's
+  // alternate characters (acsc pairs, entered and left with the two
+  // sequences) where it has them, ASCII otherwise.
+  bool utf8 = true;
+  std::string alternate_chars, enter_alternate_chars, exit_alternate_chars;
 };
 
 // Only the cells that change go out, each run of them in the cheapest form
@@ -102,6 +109,7 @@ class TerminalScreen {
   uint32_t opened_blank() const;
   void draw_row(std::string& out, const Shadow& want, int row, int columns);
   void put_look(std::string& out, uint32_t look);
+  void leave_alternate_chars(std::string& out);
   size_t glyph_length(uint32_t look) const;
   void place_cursor(std::string& out, const Frame& frame, int rows, int columns);
   // The cheapest bytes that take the cursor from where it is to the cell.
@@ -132,6 +140,8 @@ class TerminalScreen {
   bool shape_sent_ = false;
   std::array<std::array<char, 4>, 256> glyphs_{};
   std::array<uint8_t, 256> glyph_lengths_{};
+  std::array<bool, 256> alternate_{};  // drawn from the alternate character set
+  bool in_alternate_ = false;
   // Per attribute, colour modes then mode 7: its style, and the look of a
   // blank character in it (0 when a blank in it shows more than its
   // background: reverse or underlined).

@@ -70,6 +70,10 @@ std::optional<TerminalDescription> describe_terminal_type(const std::string& typ
   d.erase_to_line_end = !string_cap("el").empty();
   d.repeat_character = !string_cap("rep").empty();
   d.scroll_by_count = !string_cap("indn").empty() && !string_cap("rin").empty();
+  d.alternate_chars = string_cap("acsc");
+  d.enter_alternate_chars = string_cap("smacs");
+  d.exit_alternate_chars = string_cap("rmacs");
+  d.enable_alternate_chars = string_cap("enacs");
   d.auto_margins = flag_cap("am");
   d.deferred_wrap = flag_cap("xenl");
   d.mouse = !string_cap("kmous").empty();
@@ -92,6 +96,11 @@ TerminalTraits terminal_traits(const TerminalDescription& d) {
   traits.cursor_style = d.cursor_style;
   if (!d.hide_cursor.empty()) traits.hide_cursor = d.hide_cursor;
   if (!d.show_cursor.empty()) traits.show_cursor = d.show_cursor;
+  if (!d.enter_alternate_chars.empty() && !d.exit_alternate_chars.empty()) {
+    traits.alternate_chars = d.alternate_chars;
+    traits.enter_alternate_chars = d.enter_alternate_chars;
+    traits.exit_alternate_chars = d.exit_alternate_chars;
+  }
   return traits;
 }
 

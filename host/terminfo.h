@@ -25,6 +25,10 @@ struct TerminalDescription {
   bool erase_to_line_end = false;                // el
   bool repeat_character = false;                 // rep
   bool scroll_by_count = false;                  // indn and rin
+  // The alternate character set: pairs of a VT100 character and the
+  // terminal's own for it (acsc), how to enter and leave it (smacs, rmacs),
+  // and what makes it usable at all (enacs).
+  std::string alternate_chars, enter_alternate_chars, exit_alternate_chars, enable_alternate_chars;
   bool auto_margins = false, deferred_wrap = false;  // am, xenl
   bool mouse = false;                            // kmous
   int line_count = 0, column_count = 0;

@@ -386,6 +386,81 @@ TEST(TerminalScreen, ASmallTerminalShowsTheTopLeftAndANoticeUntilItGrows) {
   EXPECT_TRUE(shows(grown, f, 8));
 }
 
+TEST(TerminalScreen, TheNoticeOfASmallTerminalFitsItsWidth) {
+  struct Case {
+    int rows, columns;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {20, 79, "Terminal 79x20: the screen is 80x25, enlarge the window to see all of it"},
+      {20, 60, "Terminal 60x20: the screen is 80x25, enlarge the window"},
+      {24, 40, "Terminal 40x24: the screen is 80x25"},
+      {24, 30, "30x24: the screen is 80x25"},
+      {10, 20, "20x10 < 80x25"},
+      {5, 8, "8x5 < 80"},
+  };
+  for (const Case& c : cases) {
+    TerminalScreen screen({});
+    screen.resize(c.rows, c.columns);
+    VtModel vt(c.rows, c.columns);
+    vt.write(screen.update(chapter_view(0)));
+    std::string last = vt.row_text(c.rows - 1);
+    last.erase(last.find_last_not_of(' ') + 1);
+    EXPECT_EQ(last, c.notice) << c.columns << "x" << c.rows;
+    EXPECT_TRUE(vt.unknown().empty());
+  }
+}
+
+TEST(TerminalScreen, WithoutUtf8TheFrameIsAsciiAndTheTerminalsLineDrawing) {
+  // Boxes in single and double lines, shades and a block, a letter with an
+  // accent, the scroll arrows and a half.
+  Frame f;
+  for (uint16_t& cell : f.cells) cell = 0x0720;
+  f.cursor = CursorShape::hidden;
+  const uint8_t rows[3][20] = {
+      {0xDA, 0xC4, 0xC4, 0xBF, ' ', 0xC9, 0xCD, 0xCD, 0xBB, ' ', 0xB0, 0xB1, 0xDB, ' ', 0x82, ' ', 0x18, 0x19, ' ', 0xAB},
+      {0xB3, ' ', ' ', 0xB3, ' ', 0xBA, ' ', ' ', 0xBA},
+      {0xC0, 0xC4, 0xC4, 0xD9, ' ', 0xC8, 0xCD, 0xCD, 0xBC},
+  };
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 20; ++c) put(f, r, c, rows[r][c] ? rows[r][c] : ' ', 0x07);
+
+  TerminalTraits narrow = xterm_like();
+  narrow.utf8 = false;
+  TerminalTraits xterm = narrow;  // its acsc has no arrows and no block
+  xterm.alternate_chars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  xterm.enter_alternate_chars = "\x1b(0";
+  xterm.exit_alternate_chars = "\x1b(B";
+  TerminalTraits tmux = narrow;  // screen's and tmux's have them, in G1
+  tmux.alternate_chars = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  tmux.enter_alternate_chars = "\x0e";
+  tmux.exit_alternate_chars = "\x0f";
+  struct Case {
+    const char* what;
+    TerminalTraits traits;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"xterm", xterm, {"┌──┐ ┌──┐ ▒▒# e ^v 2", "│  │ │  │", "└──┘ └──┘"}},
+      {"tmux", tmux, {"┌──┐ ┌──┐ ▒▒█ e ↑↓ 2", "│  │ │  │", "└──┘ └──┘"}},
+      {"no alternate characters", narrow, {"+--+ +--+ ::# e ^v 2", "|  | |  |", "+--+ +--+"}},
+  };
+  for (const Case& c : cases) {
+    TerminalScreen screen(c.traits);
+    VtModel vt(kRows, kColumns);
+    vt.write("\x1b)0");  // the terminal's enacs, sent as it is taken
+    std::string bytes = screen.update(f);
+    vt.write(bytes);
+    for (unsigned char ch : bytes) ASSERT_LT(ch, 0x80) << c.what << ": " << testing::PrintToString(bytes);
+    EXPECT_TRUE(vt.unknown().empty()) << c.what << ": " << vt.unknown().front();
+    for (int r = 0; r < 3; ++r) {
+      std::string shown = vt.row_text(r);
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(shown, c.rows[size_t(r)]) << c.what << " row " << r;
+    }
+  }
+}
+
 TEST(TerminalScreen, MonochromeFramesUseTheTerminalsOwnColours) {
   TerminalScreen screen({});
   VtModel vt(kRows, kColumns);

@@ -4,8 +4,9 @@
 # show what a scripted run with the same keys dumps. The last key must end
 # the program; the pane then shows the shell again with the terminal's
 # modes as they were. Further scenes: an outside SIGTERM, a SIGTSTP and fg,
-# a crash (SIGSEGV), a resize to 60x20 and back, and a file that is no
-# program (the message shows after the screen is given back).
+# a crash (SIGSEGV), a resize to 60x20 and back, a file that is no program
+# (the message shows after the screen is given back), and a locale without
+# UTF-8 (LANG=C): the terminal's own line drawing and no byte above 7Fh.
 #
 #   terminal_tmux_test.sh RUNNER IMAGE KEY...    (key script names)
 # Exit status 77 (skipped) when tmux is not installed.
@@ -160,5 +161,26 @@ printf 'not a program\n' > "$work/NOTPROG.COM"
 run_in_pane "$runner $work/NOTPROG.COM; echo status=\$?"
 wait_for_line '^status=126$' "a file that is no program"
 pane | grep -q "NOTPROG.COM: not a program" || fail "the load error was not shown"
+
+# --- Scene 7: LANG=C. The frame is drawn with the pane's alternate
+# character set, which capture-pane -e shows as SO, the VT100 letters, SI,
+# and no byte above 7Fh reaches the pane.
+start_pane
+tm pipe-pane -o "cat > '$work/bytes'"
+run_in_pane "env LANG=C LC_ALL=C $runner $image; echo status=\$?"
+alternate_pane() { tm capture-pane -p -e | sed -e 's/\x1b\[[0-9;]*m//g' -e 's/[\x0e\x0f]//g' | normalize; }
+want=$(dump_after "" | sed 'y/┌┐└┘─│├┤┬┴┼╔╗╚╝═║←→↑↓/lkmjqxtuwvnlkmjqx,+-./')
+for i in $(seq 1 600); do
+  [ "$(alternate_pane)" = "$want" ] && break
+  sleep 0.05
+done
+[ "$(alternate_pane)" = "$want" ] || { diff <(echo "$want") <(alternate_pane) || true; fail "LANG=C: the frame is not drawn in the terminal's line drawing"; }
+tm capture-pane -p -e | grep -q $'\x0e' || fail "LANG=C: no alternate characters in the pane"
+for key in "${keys[@]}"; do tm send-keys "$(tmux_key "$key")"; sleep 0.1; done
+wait_for_line '^status=0$' "the end of the program in LANG=C"
+tm pipe-pane
+if LC_ALL=C grep -q $'[\x80-\xff]' "$work/bytes"; then
+  fail "LANG=C: bytes above 7Fh reached the terminal"
+fi
 
 echo "PASS"

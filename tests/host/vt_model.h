@@ -1,7 +1,8 @@
 #pragma once
 // A small model of an ECMA-48 terminal (the xterm subset TerminalScreen
-// writes: cursor moves, erases, repeat, scroll regions and scrolls, SGR), so
-// tests can check what a terminal would show after the bytes.
+// writes: cursor moves, erases, repeat, scroll regions and scrolls, SGR, the
+// VT100 line-drawing set as G0 or G1), so tests can check what a terminal
+// would show after the bytes.
 // Anything outside the subset is recorded in `unknown`.
 
 #include <string>
@@ -58,13 +59,30 @@ class VtModel {
       return i + 1;
     }
     if (c < 0x20) last_glyph_.clear();
+    if (c == 0x0E || c == 0x0F) {  // SO and SI: G1 or G0
+      shifted_ = c == 0x0E;
+      return i + 1;
+    }
     if (c < 0x20) {
       unknown_.push_back("control " + std::to_string(c));
       return i + 1;
     }
     size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    print(b.substr(i, len));
+    bool drawing = shifted_ ? g1_drawing_ : g0_drawing_;
+    print(drawing && len == 1 ? line_drawing(char(c)) : b.substr(i, len));
     return i + len;
+  }
+
+  // The VT100 line-drawing set, with the arrows and block screen and tmux add.
+  static std::string line_drawing(char c) {
+    static const char* const kFrom = "`afgjklmnqtuvwxyz{|}~+,-.0";
+    static const char* const kTo[] = {"◆", "▒", "°", "±", "┘", "┐", "┌", "└", "┼",
+                                      "─", "├", "┤", "┴", "┬", "│", "≤", "≥", "π",
+                                      "≠", "£", "·", "→", "←", "↑", "↓", "█"};
+    for (int k = 0; kFrom[k]; ++k) {
+      if (kFrom[k] == c) return kTo[k];
+    }
+    return std::string(1, c);
   }
 
   void print(const std::string& glyph) {
@@ -128,6 +146,13 @@ class VtModel {
         --row_;
       }
       return i + 2;
+    }
+    if ((b[i + 1] == '(' || b[i + 1] == ')') && i + 2 < b.size()) {
+      // Designates the line-drawing set (0) or ASCII (B) as G0 or G1.
+      bool& set = b[i + 1] == '(' ? g0_drawing_ : g1_drawing_;
+      set = b[i + 2] == '0';
+      if (b[i + 2] != '0' && b[i + 2] != 'B') unknown_.push_back(b.substr(i, 3));
+      return i + 3;
     }
     if (b[i + 1] != '[') {
       unknown_.push_back(b.substr(i, 2));
@@ -241,6 +266,7 @@ class VtModel {
   int row_ = 0, column_ = 0;
   bool wrap_ = false;
   std::string last_glyph_, repeatable_;  // what REP repeats
+  bool g0_drawing_ = false, g1_drawing_ = false, shifted_ = false;
   int top_ = 0, bottom_;
   host::CellStyle pen_;
   bool cursor_visible_ = true;
