@@ -215,12 +215,24 @@ void TerminalScreen::clear_screen(std::string& out, const Shadow& want, int rows
     int best = int(std::max_element(count.begin(), count.end()) - count.begin());
     if (count[size_t(best)] > 0) background = int8_t(uint8_t(best));
   }
-  // The terminal's character set is unknown too (a stop has passed, say).
-  in_alternate_ = true;
+  // Which character set the terminal has is unknown too (a stop has
+  // passed, say), where the alternate one is in use at all.
+  in_alternate_ = !traits_.utf8 && !traits_.exit_alternate_chars.empty();
   leave_alternate_chars(out);
-  pen_known_ = false;
+  // The clear's colours are those of the first character drawn after it
+  // where they erase alike, so that the colours go out once.
   CellStyle pen;
   pen.background = background;
+  uint32_t cleared = blank_look(traits_.erase_in_pen ? background : -1);
+  for (int i = 0; i < rows * kColumns; ++i) {
+    uint32_t look = want[size_t(i)];
+    if (i % kColumns >= columns || look == cleared) continue;
+    if (!is_blank(look) && (!traits_.erase_in_pen || style_of(look).background == background)) {
+      pen = style_of(look);
+    }
+    break;
+  }
+  pen_known_ = false;
   set_style(out, pen);
   out += "\x1b[r\x1b[H\x1b[2J";
   at_row_ = 0;

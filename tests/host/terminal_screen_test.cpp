@@ -288,8 +288,9 @@ TEST(TerminalScreen, AFirstFrameIsClearedInTheBackgroundMostOfItsBlanksShow) {
   std::string bytes = screen.update(f);
   vt.write(bytes);
   EXPECT_TRUE(shows(vt, f, 16));
-  // The blue of the page is the clear's.
-  EXPECT_EQ(bytes.rfind("\x1b[0;44m\x1b[r\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(bytes);
+  // The blue of the page is the clear's, with the title's white, the first
+  // character drawn: the colours go out once.
+  EXPECT_EQ(bytes.rfind("\x1b[0;97;44m\x1b[r\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(bytes);
   // No stretch of blanks goes out as spaces, beyond a few that cost less
   // than a move over them.
   EXPECT_EQ(bytes.find("    "), std::string::npos) << testing::PrintToString(bytes);
