@@ -113,6 +113,7 @@ size_t FileSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = write_some(fd_, data + done, size - done);
+    count_device_write();
     if (n <= 0) {
       result = n < 0 ? result_of_errno(errno) : SinkResult::failed;
       break;
@@ -204,6 +205,7 @@ size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = write_to_pipe(fd_, data + done, size - done);
+    count_device_write();
     if (n > 0) {
       done += size_t(n);
       continue;

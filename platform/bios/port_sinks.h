@@ -78,18 +78,22 @@ class BlockSink : public PortSink {
   SinkResult write(uint8_t byte) final;
   SinkResult flush() override;
   size_t held() const override { return held_.size(); }
+  // The system calls that have written to the device so far.
+  uint64_t device_writes() const { return device_writes_; }
 
  protected:
   // Hands the bytes to the device; how many it took. Where that is fewer,
   // `result` says why.
   virtual size_t put(const uint8_t* data, size_t size, SinkResult& result) = 0;
   void drop_held() { held_.clear(); }
+  void count_device_write() { ++device_writes_; }
 
  private:
   SinkResult put_held();
 
   std::vector<uint8_t> held_;
   bool next_alone_ = true;
+  uint64_t device_writes_ = 0;
 };
 
 // A host file the bytes are appended to. It is opened at the first byte, so a

@@ -277,18 +277,6 @@ TEST(PrintRun, ThePrintErrorBoxWaitsForItsAnswerInRedOnBothDisplays) {
   }
 }
 
-// Write system calls of this process so far; -1 where the kernel does not
-// count them.
-long write_calls() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value) {
-    if (key == "syscw:") return value;
-  }
-  return -1;
-}
-
 std::string file_text(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -302,16 +290,14 @@ TEST(PrintRun, AHostFileAndACommandGetThePrintOutInBlocksByteForByte) {
   PrintRun reference("P C Enter", platform::PortId::lpt1, {}, {" 0"}, image);
   const std::string& paper = reference.sink->bytes;
   ASSERT_GT(paper.size(), 10000u);
-  if (write_calls() < 0) GTEST_SKIP() << "the kernel does not count write calls";
-  // The book's image the run writes to its drive, then the print-out: the
-  // first byte alone, the full blocks, and the rest at the end.
-  const long most = 1 + 1 + long((paper.size() - 1) / platform::BlockSink::kBlockBytes) + 1;
+  // The first byte alone, the full blocks, and the rest at the end.
+  const uint64_t most = 1 + (paper.size() - 1) / platform::BlockSink::kBlockBytes + 1;
 
   testing_support::TempDir dir;
   std::filesystem::path file = dir.path() / "out.txt", piped = dir.path() / "piped.txt";
   struct Case {
     const char* what;
-    std::function<std::unique_ptr<platform::PortSink>()> sink;
+    std::function<std::unique_ptr<platform::BlockSink>()> sink;
     std::filesystem::path lands_in;
   };
   const Case cases[] = {
@@ -321,12 +307,17 @@ TEST(PrintRun, AHostFileAndACommandGetThePrintOutInBlocksByteForByte) {
        piped},
   };
   for (const Case& c : cases) {
-    long before = write_calls();
     {
-      BookRun run(image, "P C Enter", {" 0"},
-                  [&](platform::Machine& m) { m.ports().port(platform::PortId::lpt1).attach(c.sink()); });
-      long calls = write_calls() - before;
-      EXPECT_LE(calls, most) << c.what << ": " << calls << " write calls for " << paper.size() << " bytes";
+      platform::BlockSink* sink = nullptr;
+      BookRun run(image, "P C Enter", {" 0"}, [&](platform::Machine& m) {
+        auto made = c.sink();
+        sink = made.get();
+        m.ports().port(platform::PortId::lpt1).attach(std::move(made));
+      });
+      ASSERT_NE(sink, nullptr);
+      EXPECT_LE(sink->device_writes(), most)
+          << c.what << ": " << sink->device_writes() << " write calls for " << paper.size() << " bytes";
+      EXPECT_EQ(sink->held(), 0u) << c.what;
       // The file has it all once the print-out is over, with the machine still running.
       if (c.lands_in == file) {
         EXPECT_EQ(file_text(file), paper) << c.what;
