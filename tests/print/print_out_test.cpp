@@ -300,7 +300,7 @@ TEST(PrintOut, ACompiledBookWithMarkupTabsIndentsAndTheEndMark) {
   EXPECT_EQ(sink.text(), chapter_header(" ", "Kitchen", 1) +
                              " Bread and butter\r\n"
                              "   Flour: 500 g\r\n"
-                             " _Tab first, then  and x\r\n"
+                             "         Tab first, then  and x\r\n"
                              "             Twelve blanks\r\n"
                              " colour~G1 ~\r\n"
                              " \r\n"

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   std::ostringstream text;
   text << in.rdbuf();
   bookc::CompileResult result = bookc::compile_book(text.str(), source_path);
+  for (const std::string& w : result.warnings) std::cerr << w << "\n";
   if (!result.ok()) {
     for (const std::string& e : result.errors) std::cerr << e << "\n";
     return 1;
