@@ -4,7 +4,7 @@
 # network discovery): the tests print to a file through a daemon of their own.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux)
-lean_packages=(cups cups-client)
+lean_packages=(cups cups-client man-db)
 missing_in() {
   local p
   for p in "$@"; do
