@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix with cmake --install and checks
 # what arrives: the five programs in bin, their manual pages in
-# share/man/man1, each disk the build wrote in share/bookdisk; then the
-# installed compiler and runner make and show a book.
+# share/man/man1, the guides in share/doc/bookdisk, each disk the build wrote
+# in share/bookdisk; then the installed compiler and runner make and show a
+# book.
 #
 #   install_test.sh BUILD_DIR
 set -euo pipefail
@@ -19,6 +20,9 @@ rm -f "$prefix.log"
 for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed as a program"
   [ -f "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 is not installed"
+done
+for guide in books.md menus.md; do
+  [ -f "$prefix/share/doc/bookdisk/$guide" ] || fail "share/doc/bookdisk/$guide is not installed"
 done
 if command -v man >/dev/null; then
   page=$(MANPATH="$prefix/share/man" man -w bookc 2>/dev/null) || fail "man does not find bookc(1) under the prefix"
