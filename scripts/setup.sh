@@ -3,7 +3,7 @@
 # is missing. The print spooler comes without its recommended extras (drivers,
 # network discovery): the tests print to a file through a daemon of their own.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libcli11-dev tmux)
 lean_packages=(cups cups-client man-db)
 missing_in() {
   local p

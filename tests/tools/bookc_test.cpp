@@ -300,7 +300,7 @@ TEST(BookcProgram, WritesTheImageOnlyWhenTheSourceIsGood) {
 
   r = run_bookc(good.string(), dir.path());
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("usage: bookc SOURCE -o IMAGE"), std::string::npos);
+  EXPECT_EQ(r.err, "bookc: --output is required\nTry 'bookc --help' for more information.\n");
   r = run_bookc((dir.path() / "missing.book").string() + " -o " + image.string(), dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot read"), std::string::npos);
