@@ -77,6 +77,8 @@ class PrinterPort {
 
   // Function 00h (parallel) / 01h (serial): one byte; gives the status.
   uint8_t send(uint8_t byte);
+  // Whether a status send() gave means the byte went out.
+  bool sent(uint8_t status) const { return reads_as_sent(status); }
   // Function 01h (parallel) / 00h (serial, with its line settings).
   uint8_t initialise(uint8_t line_settings = 0);
   // Function 02h (parallel) / 03h (serial, line status).
