@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bios/port_sinks.h"
 #include "platform/memory.h"
@@ -114,6 +116,11 @@ class PrinterPorts {
   // The adapters' I/O addresses in the BIOS data area, where programs look
   // for the ports a machine has.
   void write_bios_data(Memory& memory) const;
+
+  // The machine is done with its ports: each device finishes (a print
+  // command gets the end of its input and is waited for, `waiting` told
+  // first). Gives the problems to report, each as "LPT1: what went wrong".
+  std::vector<std::string> finish(const PortSink::WaitNotice& waiting);
 
   // Interrupt 17h. A printer number without an adapter returns untouched.
   void printer_service(Registers& r);

@@ -49,7 +49,7 @@ ToolRun run(const std::string& command, const fs::path& dir) {
   limit = "ulimit -v 1000000; ";
 #endif
   std::string line = "cd '" + dir.string() + "' && (" + limit + "exec timeout 20 " + command + ") 2>err.txt";
-  int status = std::system(("/bin/sh -c \"" + line + "\"").c_str());
+  int status = std::system(line.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "err.txt")};
 }
 
