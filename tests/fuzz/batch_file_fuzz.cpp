@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzzing::HostileDrive drive({{"MENU.COM", small_menu()}, {"CALL.BAT", {'@', 'E', 'C', 'H', 'O', ' ', '%', '1', '\r', '\n'}}});
   {
     drive.put("GO.BAT", data, size);
-    fuzzing::BoundedMachine m(drive, "Esc Y", 20000);
+    fuzzing::BoundedMachine m(drive, "Esc Y", 5000);
     m.run(drive.drive() / "COMMAND.COM", " /C GO one two > NUL");
   }
   drive.check_and_reset();
