@@ -59,6 +59,8 @@ Result run(const TempDir& dir, const std::string& arguments, const std::string& 
   std::string limit;
 #ifndef BOOKDISK_TEST_ASAN
   if (limit_memory) limit = "ulimit -v 1000000; ";
+#else
+  (void)limit_memory;  // AddressSanitizer reserves more address space than the limit allows
 #endif
   std::string line = "cd '" + dir.path().string() + "' && (" + limit + "exec timeout 60 '" BOOKDISK_BINARY "' " +
                      arguments + ") >" + stdout_to + " 2>err.txt";
