@@ -245,6 +245,9 @@ TEST_F(HostileFilesTest, DeviceNamesAreDevicesInEveryDirectory) {
       Registers w = write(open.ax, "bytes");
       EXPECT_FALSE(w.carry);
       EXPECT_EQ(w.ax, 5);
+      Registers nothing = write(open.ax, "");
+      EXPECT_FALSE(nothing.carry);
+      EXPECT_EQ(nothing.ax, 0);
       // Devices read as empty: NUL, and the ports, which only send.
       EXPECT_EQ(read(open.ax), "");
       call(0x3E, 0, "", open.ax);
