@@ -1,17 +1,11 @@
 // bookc SOURCE -o IMAGE: compiles a book source into a book program image.
 // Errors go to stderr as FILE:LINE: message, and then no image is written.
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <system_error>
 
 #include "tools/bookc/book_compiler.h"
-
-namespace fs = std::filesystem;
+#include "tools/common/tool_files.h"
 
 int main(int argc, char** argv) {
   std::string source_path, image_path;
@@ -30,39 +24,21 @@ int main(int argc, char** argv) {
     std::cerr << "usage: bookc SOURCE -o IMAGE\n";
     return 2;
   }
-  std::ifstream in(source_path, std::ios::binary);
-  if (!in) {
-    std::cerr << "bookc: cannot read " << source_path << "\n";
+  std::string error;
+  auto text = tools::read_source(source_path, error);
+  if (!text) {
+    std::cerr << "bookc: " << error << "\n";
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  bookc::CompileResult result = bookc::compile_book(text.str(), source_path);
+  bookc::CompileResult result = bookc::compile_book(*text, source_path);
   if (!result.ok()) {
     for (const std::string& e : result.errors) std::cerr << e << "\n";
     return 1;
   }
-  // Written beside the target and renamed, so a failed write leaves no
-  // half image behind.
-  fs::path target(image_path);
-  fs::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(result.image.data()), std::streamsize(result.image.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      std::cerr << "bookc: cannot write " << image_path << "\n";
-      return 1;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    std::cerr << "bookc: cannot write " << image_path << "\n";
+  // Written beside the target and renamed, so a failed write leaves no half
+  // image behind; a target that is no regular file is refused.
+  if (!tools::write_output(image_path, result.image, error)) {
+    std::cerr << "bookc: " << error << "\n";
     return 1;
   }
   return 0;

@@ -1,6 +1,9 @@
 #include "tools/fontc/font_compiler.h"
 
+#include "tools/common/tool_files.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -286,15 +289,14 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
 }
 
 FontResult compile_font_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string error;
+  auto text = tools::read_source(path, error);
+  if (!text) {
     FontResult r;
-    r.errors.push_back(path + ": cannot read the font");
+    r.errors.push_back(std::filesystem::exists(path) ? error : path + ": cannot read the font");
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return compile_font(text.str(), path);
+  return compile_font(*text, path);
 }
 
 }  // namespace fontc

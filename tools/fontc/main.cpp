@@ -1,9 +1,9 @@
 // fontc: compiles a big-letter font source into its BigFont block.
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "tools/common/tool_files.h"
 #include "tools/fontc/font_compiler.h"
 
 int main(int argc, char** argv) {
@@ -16,11 +16,9 @@ int main(int argc, char** argv) {
     for (const std::string& e : r.errors) std::cerr << e << "\n";
     return 1;
   }
-  std::ofstream out(argv[3], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(r.block.data()), std::streamsize(r.block.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "fontc: cannot write " << argv[3] << "\n";
+  std::string error;
+  if (!tools::write_output(argv[3], r.block, error)) {
+    std::cerr << "fontc: " << error << "\n";
     return 1;
   }
   return 0;

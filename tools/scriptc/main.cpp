@@ -1,10 +1,9 @@
 // scriptc: compiles a menu script into a menu program image.
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "tools/common/tool_files.h"
 #include "tools/scriptc/script_compiler.h"
 
 namespace {
@@ -53,13 +52,12 @@ int main(int argc, char** argv) {
     build.modules = *set;
     if (program.empty()) build.options = interp::options_for(*set);
   }
-  std::ifstream in(source_name, std::ios::binary);
-  if (!in) {
-    std::cerr << "scriptc: cannot read " << source_name << "\n";
+  std::string error;
+  auto text = tools::read_source(source_name, error);
+  if (!text) {
+    std::cerr << "scriptc: " << error << "\n";
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   scriptc::FontBlocks fonts;
   if (build.modules.has(interp::Module::fonts)) {
     std::vector<std::string> errors;
@@ -69,16 +67,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  scriptc::CompileResult result = scriptc::compile_script(text.str(), source_name, build, fonts);
+  scriptc::CompileResult result = scriptc::compile_script(*text, source_name, build, fonts);
   if (!result.errors.empty()) {
     for (const std::string& e : result.errors) std::cerr << e << "\n";
     return 1;
   }
-  std::ofstream out(output, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(result.image.data()), std::streamsize(result.image.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "scriptc: cannot write " << output << "\n";
+  if (!tools::write_output(output, result.image, error)) {
+    std::cerr << "scriptc: " << error << "\n";
     return 1;
   }
   return 0;
