@@ -5,20 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace cli {
 
 namespace {
 
-bool read_all(int fd, std::string& out) {
+const std::string kTooLarge = "larger than " + std::to_string(kMaxSourceBytes) + " bytes";
+
+// Reads to the end, keeping at most kMaxSourceBytes; the reason when the
+// read fails or there is more than that, empty when all is read.
+std::string read_bounded(int fd, std::string& out) {
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return {};
+    if (out.size() + size_t(n) > kMaxSourceBytes) return kTooLarge;
     out.append(buffer, size_t(n));
   }
 }
@@ -35,36 +40,51 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-std::string reason(int error) { return std::strerror(error); }
+// The reason a source file cannot be read, empty when it is read whole.
+std::string read_file(const std::string& path, std::string& text) {
+  // Not blocking at the open: a FIFO nobody writes to must not hold the
+  // tool before it has even looked at what the file is.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  std::string reason;
+  if (::fstat(fd, &st) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    reason = std::strerror(EISDIR);
+  } else if (S_ISREG(st.st_mode)) {
+    if (uintmax_t(st.st_size) > kMaxSourceBytes) reason = kTooLarge;
+  } else if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+    reason = "not a regular file";
+  }
+  if (reason.empty()) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    reason = read_bounded(fd, text);
+  }
+  ::close(fd);
+  return reason;
+}
 
 }  // namespace
 
 std::string input_name(const std::string& path) { return path == kStandardStream ? "<stdin>" : path; }
 
-std::optional<std::string> read_input(const std::string& path, std::string& error) {
+std::optional<std::string> read_source_file(const std::string& path, std::string& error) {
   std::string text;
-  if (path == kStandardStream) {
-    if (!read_all(STDIN_FILENO, text)) {
-      error = "cannot read standard input: " + reason(errno);
-      return std::nullopt;
-    }
-    return text;
-  }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read " + path + ": " + reason(errno);
+  std::string reason = read_file(path, text);
+  if (!reason.empty()) {
+    error = "cannot read " + path + ": " + reason;
     return std::nullopt;
   }
-  struct stat st {};
-  int failure = 0;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    failure = EISDIR;
-  } else if (!read_all(fd, text)) {
-    failure = errno;
-  }
-  ::close(fd);
-  if (failure) {
-    error = "cannot read " + path + ": " + reason(failure);
+  return text;
+}
+
+std::optional<std::string> read_input(const std::string& path, std::string& error) {
+  if (path != kStandardStream) return read_source_file(path, error);
+  std::string text;
+  std::string reason = read_bounded(STDIN_FILENO, text);
+  if (!reason.empty()) {
+    error = "cannot read standard input: " + reason;
     return std::nullopt;
   }
   return text;
@@ -73,29 +93,39 @@ std::optional<std::string> read_input(const std::string& path, std::string& erro
 bool write_output(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   if (path == kStandardStream) {
     if (!write_all(STDOUT_FILENO, bytes)) {
-      error = "cannot write standard output: " + reason(errno);
+      error = "cannot write standard output: " + std::string(std::strerror(errno));
       return false;
     }
     return true;
   }
+  auto fail = [&](const std::string& reason) {
+    error = "cannot write " + path + ": " + reason;
+    return false;
+  };
+  // A FIFO, a device or a link to one is never replaced by a file.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = "cannot write " + path + ": " + reason(EISDIR);
-    return false;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return fail(S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
   }
-  std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + reason(errno);
-    return false;
-  }
-  int failure = write_all(fd, bytes) ? 0 : errno;
+  std::filesystem::path target(path);
+  std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
+  std::string pattern = dir + "/." + target.filename().string() + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  std::string temp(name.data());
+  // mkstemp makes the file for its owner alone; an output gets the modes
+  // any new file would.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  int failure = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  if (!failure && !write_all(fd, bytes)) failure = errno;
   if (::close(fd) != 0 && !failure) failure = errno;
   if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
   if (failure) {
     ::unlink(temp.c_str());
-    error = "cannot write " + path + ": " + reason(failure);
-    return false;
+    return fail(std::strerror(failure));
   }
   return true;
 }

@@ -79,12 +79,15 @@ std::optional<KeyScript> parse_key_script(std::string_view text, std::string& er
     if (token.starts_with("wait:")) {
       platform::Micros s;
       if (!parse_seconds(token.substr(5), s)) return fail("bad wait: " + std::string(token));
+      // Virtual time has room for far more, but not for waits without end.
+      if (s > kLongestScript - t) return fail("the waits add up to more than 1e9 seconds");
       t += s;
     } else if (token == "down") {
       script.events.push_back({t, InputEvent::Kind::button_down, 0, 0, 0});
     } else if (token == "up") {
       script.events.push_back({t, InputEvent::Kind::button_up, 0, 0, 0});
     } else if (token == "click") {
+      if (kClickHold > kLongestScript - t) return fail("the waits add up to more than 1e9 seconds");
       script.events.push_back({t, InputEvent::Kind::button_down, 0, 0, 0});
       t += kClickHold;
       script.events.push_back({t, InputEvent::Kind::button_up, 0, 0, 0});

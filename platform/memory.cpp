@@ -8,6 +8,8 @@ namespace platform {
 Memory::Memory() : bytes_(kMemorySize, 0) {}
 
 void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
+  // An empty span may have no storage at all: memcpy must not see it.
+  if (data.empty()) return;
   address &= kAddressMask;
   if (address + data.size() <= kMemorySize) {
     std::memcpy(bytes_.data() + address, data.data(), data.size());
@@ -17,6 +19,7 @@ void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
 }
 
 void Memory::copy_out(uint32_t address, std::span<uint8_t> out) const {
+  if (out.empty()) return;
   address &= kAddressMask;
   if (address + out.size() <= kMemorySize) {
     std::memcpy(out.data(), bytes_.data() + address, out.size());

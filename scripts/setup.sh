@@ -13,6 +13,12 @@ missing_in() {
 }
 mapfile -t missing < <(missing_in "${packages[@]}")
 mapfile -t missing_lean < <(missing_in "${lean_packages[@]}")
+# The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
+if ! command -v clang++-14 >/dev/null 2>&1 && ! command -v clang++ >/dev/null 2>&1; then
+  missing+=(clang-14 libclang-rt-14-dev)
+elif command -v clang++-14 >/dev/null 2>&1 && ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
+  missing+=(libclang-rt-14-dev)
+fi
 if [ ${#missing[@]} -gt 0 ] || [ ${#missing_lean[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]} ${missing_lean[*]}"
   sudo_cmd=""

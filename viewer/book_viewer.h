@@ -154,6 +154,9 @@ class BookViewer {
   // program's own.
   std::vector<uint8_t> private_save_;
   bool saved_in_guest_ = false;
+  // Where the ChapterStatus last began in the top edge, while the frame
+  // has not been drawn again since.
+  std::optional<uint16_t> status_start_;
 };
 
 // Thrown when the terminate call returned, to leave the views; the program

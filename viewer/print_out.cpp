@@ -105,8 +105,8 @@ void PrintOut::send_blanks(uint32_t count) {
 // attribute are dropped: "#B", "#F", the digits, and likewise the lower-case
 // "#b" and "#f" and the ColourEscape "~" with two hexadecimal digits, which
 // the screen takes as attributes too; a "~" that the screen shows as text is
-// printed. A "#" before any other byte is dropped and that byte is decoded
-// in its own right, so "##1" prints nothing.
+// printed. "##" prints the "#" the screen shows. A "#" before any other
+// byte is dropped and that byte is decoded in its own right.
 uint16_t PrintOut::print_text_line(uint16_t position) {
   uint16_t at = position;
   for (uint32_t read = 0; read < kSegmentBytes; ++read) {
@@ -124,7 +124,12 @@ uint16_t PrintOut::print_text_line(uint16_t position) {
       send_blanks(uint8_t(count - layout::kIndentCountBase));
     } else if (b == layout::kAttributeEscape) {
       uint8_t u = BookViewer::to_upper(image_.byte(at));
-      if (u == 'B' || u == 'F' || (u >= '0' && u <= '9')) at = uint16_t(at + 1);
+      if (u == 'B' || u == 'F' || (u >= '0' && u <= '9')) {
+        at = uint16_t(at + 1);
+      } else if (u == layout::kAttributeEscape) {
+        send_print_byte(u);
+        at = uint16_t(at + 1);
+      }
       // Otherwise the next byte (00 included) is read as content of its own.
     } else if (b == layout::kColourEscape) {
       bool escape = BookViewer::hex_digit_value(image_.byte(at)) &&

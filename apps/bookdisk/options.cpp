@@ -76,7 +76,15 @@ void declare(CLI::App& app, Words& w, Options& o) {
 std::string check(const Words& w, Options& o) {
   for (const std::string& v : w.drives) {
     if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) return "--drive takes X=DIR";
-    o.drives.emplace_back(std::toupper(static_cast<unsigned char>(v[0])) - 'A', v.substr(2));
+    int drive = std::toupper(static_cast<unsigned char>(v[0])) - 'A';
+    std::filesystem::path dir = v.substr(2);
+    // A drive is a host directory that is there: a missing one or a file
+    // would make every DOS call on the drive fail with no word why.
+    std::string option = std::string("--drive ") + char('A' + drive) + "=" + dir.string();
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) return option + ": no such directory";
+    if (!std::filesystem::is_directory(dir, ec)) return option + ": not a directory";
+    o.drives.emplace_back(drive, dir);
   }
   long n;
   if (!w.page.empty()) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -62,7 +63,35 @@ ssize_t write_byte_to_pipe(int fd, uint8_t byte) {
   return n;
 }
 
+// The process groups of the print commands that run now, for
+// signal_print_commands, which a signal handler calls: a fixed table of
+// atomic slots, since a handler may not take locks or allocate.
+constexpr int kMaxPrintCommands = 16;
+volatile sig_atomic_t g_print_groups[kMaxPrintCommands] = {};
+
+void add_print_group(pid_t group) {
+  for (volatile sig_atomic_t& slot : g_print_groups) {
+    if (slot == 0) {
+      slot = group;
+      return;
+    }
+  }
+}
+
+void remove_print_group(pid_t group) {
+  for (volatile sig_atomic_t& slot : g_print_groups) {
+    if (slot == group) slot = 0;
+  }
+}
+
 }  // namespace
+
+void signal_print_commands(int sig) {
+  for (volatile sig_atomic_t& slot : g_print_groups) {
+    pid_t group = slot;
+    if (group > 0) ::kill(-group, sig);
+  }
+}
 
 // --- FileSink ---------------------------------------------------------------
 
@@ -86,7 +115,7 @@ void FileSink::reset() {
 
 // --- PipeSink ---------------------------------------------------------------
 
-PipeSink::~PipeSink() { finish(); }
+PipeSink::~PipeSink() { end_command(nullptr); }
 
 bool PipeSink::start() {
   int ends[2];
@@ -115,7 +144,10 @@ bool PipeSink::start() {
   sigaddset(&pipe_only, SIGPIPE);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &pipe_only);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own (its number the command's process id): a signal that
+  // ends the runner reaches the command and its children through it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::string shell = "/bin/sh";
   std::string dash_c = "-c";
@@ -127,22 +159,61 @@ bool PipeSink::start() {
   ::close(ends[0]);
   if (error != 0) {
     ::close(ends[1]);
+    if (!problem_) problem_ = "the print command \"" + command_ + "\" could not be started: " + std::strerror(error);
     return false;
   }
   fd_ = ends[1];
   child_ = pid;
+  add_print_group(pid);
   return true;
 }
 
-void PipeSink::finish() {
+void PipeSink::note_end(int wait_status) {
+  remove_print_group(child_);
+  child_ = -1;
+  if (problem_) return;
+  std::string name = "the print command \"" + command_ + "\"";
+  if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) != 0) {
+    problem_ = name + " ended with status " + std::to_string(WEXITSTATUS(wait_status));
+  } else if (WIFSIGNALED(wait_status)) {
+    problem_ = name + " was ended by signal " + std::to_string(WTERMSIG(wait_status)) + " (" +
+               strsignal(WTERMSIG(wait_status)) + ")";
+  }
+}
+
+void PipeSink::end_command(const WaitNotice& waiting) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  if (child_ <= 0) return;
+  int status = 0;
+  // Most commands end as soon as their input does: a short grace before
+  // saying that the runner waits.
+  for (int i = 0; i < 20; ++i) {
+    pid_t got = ::waitpid(child_, &status, WNOHANG);
+    if (got == child_) return note_end(status);
+    if (got < 0 && errno != EINTR) {
+      remove_print_group(child_);
+      child_ = -1;
+      return;
     }
+    const timespec pause{0, 5000000};
+    ::nanosleep(&pause, nullptr);
   }
-  child_ = -1;
+  if (waiting) waiting("waiting for the print command \"" + command_ + "\" to end");
+  pid_t got;
+  while ((got = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (got == child_) {
+    note_end(status);
+  } else {
+    remove_print_group(child_);
+    child_ = -1;
+  }
+}
+
+std::optional<std::string> PipeSink::finish(const WaitNotice& waiting) {
+  end_command(waiting);
+  return problem_;
 }
 
 SinkResult PipeSink::write(uint8_t byte) {
@@ -166,13 +237,13 @@ SinkResult PipeSink::write(uint8_t byte) {
   ::close(fd_);
   fd_ = -1;
   int status = 0;
-  if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) child_ = -1;
+  if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) note_end(status);
   return result;
 }
 
 void PipeSink::reset() {
   if (!broken_) return;
-  finish();
+  end_command(nullptr);
   broken_ = false;
 }
 

@@ -36,6 +36,7 @@ std::optional<PortId> port_id_by_name(std::string_view name) {
 
 // --- PrinterPort ------------------------------------------------------------
 
+
 PortSink& PrinterPort::attach(std::unique_ptr<PortSink> sink) {
   sink_ = std::move(sink);
   last_ = SinkResult::accepted;
@@ -177,6 +178,24 @@ void PrinterPorts::serial_service(Registers& r) {
     default:
       break;
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<std::string> PrinterPorts::finish(const PortSink::WaitNotice& waiting) {
+  static constexpr const char* kNames[kPortCount] = {"LPT1", "LPT2", "COM1", "COM2"};
+  std::vector<std::string> problems;
+  for (int i = 0; i < kPortCount; ++i) {
+    PortSink* sink = ports_[size_t(i)].sink();
+    if (!sink) continue;
+    auto notice = [&](const std::string& what) {
+      if (waiting) waiting(std::string(kNames[i]) + ": " + what);
+    };
+    if (auto problem = sink->finish(notice)) problems.push_back(std::string(kNames[i]) + ": " + *problem);
+  }
+  return problems;
 }
 
 }  // namespace platform

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-
 #include "platform/dos/environment.h"
+#include "platform/host_file.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -173,7 +171,8 @@ std::optional<Shell::Found> Shell::find(const std::string& word) {
     for (const std::string& name : names) {
       auto resolved = m_.dos().drives().resolve(dir + name);
       std::error_code ec;
-      if (!resolved || !resolved->exists || std::filesystem::is_directory(resolved->host, ec)) continue;
+      if (!resolved || !resolved->exists || resolved->device || !std::filesystem::is_regular_file(resolved->host, ec))
+        continue;
       std::string p = resolved->dos_path;
       return Found{p, resolved->host, p.size() >= 4 && p.compare(p.size() - 4, 4, ".BAT") == 0};
     }
@@ -262,12 +261,13 @@ uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::
     print("Batch files nested too deeply\r\n");
     return 1;
   }
-  std::ifstream in(file.host, std::ios::binary);
-  std::string content;
-  if (in) {
-    std::istreambuf_iterator<char> it(in), end;
-    for (; it != end && content.size() < kMaxBatchFile; ++it) content.push_back(*it);
+  // Only a regular file of at most kMaxBatchFile bytes is read.
+  HostFileRead read = read_host_file(file.host, kMaxBatchFile, FileKinds::regular_only);
+  if (!read.ok()) {
+    print(read.error == HostFileError::too_large ? "Batch file too large\r\n" : "Batch file missing\r\n");
+    return 1;
   }
+  std::string content(read.bytes.begin(), read.bytes.end());
   content = content.substr(0, content.find('\x1A'));
   std::vector<std::string> params{word};
   size_t p = 0;

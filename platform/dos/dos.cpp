@@ -1,9 +1,7 @@
 #include "platform/dos/dos.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/dos/environment.h"
+#include "platform/host_file.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -91,6 +89,12 @@ void Dos::check_ctrl_c() {
 
 void Dos::write_standard_output(uint8_t character) { write_handle(1, &character, 1); }
 
+std::optional<std::string> Dos::read_path(FarPtr at) {
+  std::string name = memory().read_string(linear(at), kMaxDosPath + 1);
+  if (name.size() > kMaxDosPath) return std::nullopt;
+  return name;
+}
+
 uint32_t Dos::handle_slot(uint16_t psp, uint16_t handle) const {
   return linear(psp, uint16_t(Psp::kHandleTable + handle));
 }
@@ -134,6 +138,14 @@ std::optional<uint16_t> Dos::write_handle(uint16_t handle, const uint8_t* data, 
     }
     case OpenKind::null_device:
       return count;
+    case OpenKind::port: {
+      // What the device took; a byte it refused ends the write short, as a
+      // printer that is off-line stops a DOS write.
+      PrinterPort& port = machine_.ports().port(f->port);
+      uint16_t sent = 0;
+      while (sent < count && port.sent(port.send(data[sent]))) ++sent;
+      return sent;
+    }
     case OpenKind::file:
       if (f->mode == 0) return uint16_t(0);
       return uint16_t(std::fwrite(data, 1, count, f->stream));
@@ -160,19 +172,23 @@ Dos::Search* Dos::search(uint16_t id) {
 ExecResult Dos::exec(const ExecRequest& request) {
   if (exec_depth_ >= kMaxExecDepth) return {kErrorNoMemory, "too many programs running"};
   auto resolved = drives_.resolve(request.path);
-  if (!resolved || !resolved->exists) {
+  if (!resolved || !resolved->exists || resolved->device) {
     return {kErrorFileNotFound, request.path + ": no such file"};
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(resolved->host, ec)) {
-    return {kErrorAccessDenied, request.path + ": is a directory"};
+  // Checked against the largest image before it is read: a huge file, a
+  // FIFO or a device node never reaches memory.
+  HostFileRead read = read_host_file(resolved->host, kMaxImage, FileKinds::regular_only);
+  switch (read.error) {
+    case HostFileError::none:
+      break;
+    case HostFileError::missing:
+      return {kErrorFileNotFound, request.path + ": no such file"};
+    case HostFileError::too_large:
+      return {kErrorBadFormat, resolved->dos_path + ": too large for a program image"};
+    default:
+      return {kErrorAccessDenied, resolved->dos_path + ": " + describe(read.error)};
   }
-  std::ifstream in(resolved->host, std::ios::binary);
-  if (!in) return {kErrorAccessDenied, resolved->dos_path + ": cannot be read"};
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() > kMaxImage) {
-    return {kErrorBadFormat, resolved->dos_path + ": too large for a program image"};
-  }
+  const std::vector<uint8_t>& file = read.bytes;
   const ProgramKind* kind = nullptr;
   for (const ProgramKind& k : kinds_) {
     ProgramCheck check = k.check(file);

@@ -122,6 +122,11 @@ class Dos {
   // parent may have redirected to a file).
   void write_standard_output(uint8_t character);
 
+  // A name a program hands DOS (ASCIIZ at `at`); nothing when it does not end
+  // within kMaxDosPath characters: DOS refuses such a name as an invalid
+  // path instead of taking a part of it.
+  std::optional<std::string> read_path(FarPtr at);
+
   // Handles of the current process.
   FileTable& files() { return files_; }
   std::optional<uint8_t> open_file_of(uint16_t handle);  // its entry in the file table

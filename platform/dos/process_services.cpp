@@ -20,7 +20,13 @@ void exec(Dos& dos, Registers& r) {
   }
   Memory& mem = dos.memory();
   ExecRequest request;
-  request.path = mem.read_string(linear(r.ds, r.dx), 128);
+  auto path = dos.read_path({r.ds, r.dx});
+  if (!path) {
+    r.ax = kErrorPathNotFound;
+    r.carry = true;
+    return;
+  }
+  request.path = *path;
   uint32_t block = linear(r.es, r.bx);
   request.environment = mem.read16(block);
   FarPtr tail = mem.read_far(block + 2);

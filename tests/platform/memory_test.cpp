@@ -23,6 +23,13 @@ TEST(Memory, WordAtSegmentEndWrapsWithinTheSegment) {
   EXPECT_EQ(m.read16(0x2000, 0xFFFF), 0xBEEF);
 }
 
+TEST(Memory, EmptyBlocksCopyNothing) {
+  Memory m;
+  EXPECT_TRUE(m.read_block(0x1234, 0).empty());
+  m.copy_in(0x1234, {});
+  EXPECT_EQ(m.read8(0x1234), 0);
+}
+
 TEST(Memory, BulkOperationsCrossTheTopSafely) {
   Memory m;
   std::vector<uint8_t> data = {1, 2, 3, 4};

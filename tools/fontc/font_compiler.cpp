@@ -1,6 +1,9 @@
 #include "tools/fontc/font_compiler.h"
 
+#include "cli/tool_io.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -71,6 +74,20 @@ std::optional<int> number_after(std::string_view line, std::string_view word) {
   return v;
 }
 
+// The byte of "WORD HH", two hex digits.
+std::optional<uint8_t> hex_byte_after(std::string_view line, std::string_view word) {
+  if (line.size() != word.size() + 3 || line.substr(0, word.size()) != word || line[word.size()] != ' ') {
+    return std::nullopt;
+  }
+  int v = 0;
+  for (char c : line.substr(word.size() + 1)) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return std::nullopt;
+    v = v * 16 + d;
+  }
+  return uint8_t(v);
+}
+
 // The cell of a shadowed glyph from what its two halves show.
 enum Half : uint8_t { kBlank, kLetter, kShadow };
 uint8_t shadow_cell(Half top, Half bottom) {
@@ -97,6 +114,9 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
   std::vector<uint8_t> records;
   std::set<uint8_t> keys;
   bool shadow = false;
+  // A key with no cells after the last glyph; it may repeat a glyph's key,
+  // since a lookup stops at the first record that matches.
+  std::optional<uint8_t> end_byte;
   std::optional<GlyphSource> glyph;
   int line_no = 0;
   auto error = [&](int line, const std::string& message) {
@@ -180,6 +200,12 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty() && line[0] == '#') continue;
+    if (end_byte) {
+      if (line.find_first_not_of(' ') != std::string_view::npos) {
+        error(line_no, "the end byte closes the font: only comments can follow it");
+      }
+      continue;
+    }
     if (!line.empty() && line[0] == '|') {
       if (!glyph) {
         error(line_no, "a row outside a glyph");
@@ -228,6 +254,15 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
       shadow = true;
       continue;
     }
+    if (trimmed == "end" || trimmed.substr(0, 4) == "end ") {
+      std::optional<uint8_t> b = hex_byte_after(trimmed, "end");
+      if (!b || *b >= 0x7B) {
+        error(line_no, "an end byte is two hex digits from 00 to 7A");
+        continue;
+      }
+      end_byte = *b;
+      continue;
+    }
     if (auto n = number_after(trimmed, "font")) {
       if (*n < 1 || *n > 5) error(line_no, "a font number is 1 to 5");
       else r.number = *n;
@@ -238,11 +273,12 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
       else r.height = *h;
       continue;
     }
-    error(line_no, "expected \"font N\", \"height H\", \"shadow\", \"glyph C\" or a row \"|...\"");
+    error(line_no, "expected \"font N\", \"height H\", \"shadow\", \"glyph C\", a row \"|...\" or \"end HH\"");
   }
   end_glyph();
   if (r.number == 0 && r.errors.empty()) error(line_no, "the font has no \"font N\" line");
   if (keys.empty() && r.errors.empty()) error(line_no, "the font has no glyphs");
+  if (end_byte) records.push_back(*end_byte);
   if (records.size() + 2 > 0xFFFF) error(line_no, "the font is too large");
   if (!r.errors.empty()) return r;
   size_t length = records.size() + 2;
@@ -253,15 +289,14 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
 }
 
 FontResult compile_font_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string error;
+  auto text = cli::read_source_file(path, error);
+  if (!text) {
     FontResult r;
-    r.errors.push_back(path + ": cannot read the font");
+    r.errors.push_back(std::filesystem::exists(path) ? error : path + ": cannot read the font");
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return compile_font(text.str(), path);
+  return compile_font(*text, path);
 }
 
 }  // namespace fontc
