@@ -3,11 +3,11 @@
 #include <string>
 
 #include "interp/core/line_expansion.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace L = layout;
-using platform::Registers;
 
 namespace {
 
@@ -15,10 +15,7 @@ constexpr uint8_t kEnvSizeCode = '`';
 constexpr uint8_t kEnvFreeCode = 'a';
 
 void print_char(Engine& e, uint8_t c) {
-  Registers r;
-  r.ax = 0x0200;
-  r.set_dl(c);
-  e.dos(r);
+  platform::dos::display_char(e.machine(), c);
 }
 
 // The name part of a "Y" text as the entry will store it: blanks dropped,

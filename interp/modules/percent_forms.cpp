@@ -4,6 +4,7 @@
 
 #include "interp/core/fields.h"
 #include "platform/dos/psp.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
@@ -78,24 +79,17 @@ void write_two_digits(uint8_t v, LineWriter& out) {
 // Returns false when c2 names no built-in form, which makes it a name form.
 bool write_built_in(Engine& e, uint8_t c2, LineWriter& out) {
   EngineState& s = e.state();
-  platform::Registers r;
   switch (c2) {
     case '@':
       put_decimal(s.variable_low('A'), out);
       return true;
     case 'A':
-      r.ax = 0x1900;
-      e.dos(r);
-      out.put(uint8_t('A' + r.al()));
+      out.put(uint8_t('A' + platform::dos::current_drive(e.machine())));
       return true;
     case 'B': {
-      r.ax = 0x4700;
-      r.set_dl(0);
-      r.ds = e.segment();
-      r.si = L::kScratchDirectory;
       s.set_byte(L::kScratchDirectory, 0);
-      e.dos(r);
-      if (!r.carry) out.put(e.memory().read_string(platform::linear(e.segment(), L::kScratchDirectory), 63));
+      if (platform::dos::current_directory(e.machine(), 0, {e.segment(), L::kScratchDirectory}))
+        out.put(e.memory().read_string(platform::linear(e.segment(), L::kScratchDirectory), 63));
       return true;
     }
     case 'C': {

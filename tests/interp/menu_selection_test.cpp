@@ -12,6 +12,8 @@
 #include "interp/core/startup.h"
 #include "platform/dos/psp.h"
 #include "script_run.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
@@ -324,13 +326,8 @@ TEST(MenuSelection, ThePageOfTheDisplaySegment) {
 
 TEST(MenuSelection, OutOfMemoryEndsTheProgram) {
   MenuFixture f("Enter");
-  Registers r;
-  r.ax = 0x4800;
-  r.bx = 0xFFFF;
-  f.engine->dos(r);
-  r.ax = 0x4800;
-  f.engine->dos(r);
-  ASSERT_FALSE(r.carry);
+  uint16_t largest = platform::dos::allocate(*f.t.machine, 0xFFFF).largest;
+  ASSERT_TRUE(platform::dos::allocate(*f.t.machine, largest).ok);
   EXPECT_THROW(f.run("KA3,2,36,6,2"), platform::ProcessExit);
   EXPECT_EQ(split_rows(host::screen_text(*f.t.machine))[0], "Out of memory - task abandoned");
 }
@@ -360,11 +357,7 @@ TEST(MenuSelection, TheMouseLimitsFollowTheWidth) {
     SCOPED_TRACE(c.line);
     MenuFixture f("");
     f.state().set_byte(L::kInputMouseState, 0x81);
-    Registers r;
-    r.ax = 0x0004;
-    r.cx = 500;
-    r.dx = 10;
-    f.engine->interrupt(0x33, r);
+    platform::bios::set_mouse_position(*f.t.machine, 500, 10);
     EXPECT_FALSE(f.run(c.line));
     EXPECT_EQ(f.state().word(L::kMenuMouseLeftLimit), c.left);
     EXPECT_EQ(f.state().word(L::kMenuMouseRightLimit), c.right);
