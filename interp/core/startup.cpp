@@ -5,6 +5,7 @@
 #include "platform/bios/bios_calls.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/psp.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -77,7 +78,7 @@ void get_own_name(Engine& e) {
   // Room up to the ArgumentList at 80h; a longer name is cut there.
   constexpr uint16_t kNameRoom = platform::Psp::kTailLength - kName;
   s.set_byte(kName, 0);
-  uint16_t env = s.word(platform::Psp::kEnvironment);
+  uint16_t env = s.get(platform::Psp::kEnvironment);
   // An environment whose end lies beyond its first 4000 bytes, or without
   // the count word of a program path, gives an empty name: %0 is then empty.
   uint16_t i = 1;
@@ -168,7 +169,11 @@ void start_engine(Engine& e) {
   s.set_variable_low('Q', date.day);
   s.set_variable_low('P', date.weekday);
 
-  for (uint16_t off : {4, 8, 12}) s.set_word(uint16_t(L::kExecParameterBlock + off), e.segment());
+  // The tail and the FCBs a launch hands DOS lie in the engine's segment.
+  using platform::ExecParameterBlock;
+  for (platform::Field<FarPtr> f : {ExecParameterBlock::kTail, ExecParameterBlock::kFcb1, ExecParameterBlock::kFcb2}) {
+    s.set(L::kExecParameterBlock, f, {e.segment(), s.get(L::kExecParameterBlock, f).offset});
+  }
 
   bios::VideoMode video = bios::video_mode(m);
   if (video.mode != platform::kMonoMode) {

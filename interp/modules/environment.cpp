@@ -4,6 +4,7 @@
 
 #include "interp/core/line_expansion.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -33,7 +34,7 @@ std::string stored_name(std::string_view text) {
 
 WorkingEnvironment::WorkingEnvironment(Engine& e)
     : engine_(e),
-      segment_(e.state().word(L::kExecParameterBlock)),
+      segment_(e.state().get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment)),
       size_(e.state().variable(kEnvSizeCode)) {}
 
 uint8_t WorkingEnvironment::at(uint16_t offset) const { return engine_.memory().read8(segment_, offset); }

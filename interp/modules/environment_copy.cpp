@@ -6,6 +6,7 @@
 #include "interp/modules/environment.h"
 #include "platform/dos/psp.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -31,10 +32,10 @@ void make_private_environment(Engine& e) {
     }
     size = uint16_t((block.largest - 1) * 16);
   }
-  s.set_word(L::kExecParameterBlock, segment);
+  s.set(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment, segment);
   s.set_variable('`', size);
   platform::Memory& mem = e.memory();
-  uint16_t own = s.word(platform::Psp::kEnvironment);
+  uint16_t own = s.get(platform::Psp::kEnvironment);
   for (uint16_t i = 0; i < size; ++i) mem.write8(segment, i, mem.read8(own, i));
   mem.write8(segment, uint16_t(size - 2), 0);
   mem.write8(segment, uint16_t(size - 1), 0);

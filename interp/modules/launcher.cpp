@@ -6,6 +6,7 @@
 #include "interp/core/startup.h"
 #include "platform/dos/psp.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -49,7 +50,9 @@ bool build_tail(Engine& e, const std::string& prefix, uint16_t from, uint16_t to
   for (char c : prefix) put(e, w++, uint8_t(c));
   for (uint16_t p = from; p < to; ++p) put(e, w++, at(e, p));
   put(e, w, 0x0D);
-  e.state().set_word(L::kExecParameterBlock + 2, tail);
+  using platform::ExecParameterBlock;
+  platform::FarPtr at = e.state().get(L::kExecParameterBlock, ExecParameterBlock::kTail);
+  e.state().set(L::kExecParameterBlock, ExecParameterBlock::kTail, {at.segment, tail});
   return true;
 }
 
@@ -111,7 +114,7 @@ void run_shell(Engine& e, uint16_t text, uint16_t fcb_text) {
     bad_command(e);
     return;
   }
-  uint16_t env = e.state().word(L::kExecParameterBlock);
+  uint16_t env = e.state().get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
   std::string comspec = mem(e).read_string(platform::linear(env, uint16_t(*entry + 8)), 256);
   // A COMSPEC that leaves no room for a tail in the PathBuffer names no
   // shell this engine can start.
@@ -183,7 +186,7 @@ void launch_program(Engine& e) {
     auto find = e.links().find_env_var;
     std::optional<uint16_t> path = (placed || !find) ? std::nullopt : find(e, "PATH=");
     if (path) {
-      uint16_t env = s.word(L::kExecParameterBlock);
+      uint16_t env = s.get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
       std::string value = mem(e).read_string(platform::linear(env, uint16_t(*path + 5)), 1024);
       size_t start = 0;
       while (kind == FoundKind::none && start < value.size()) {

@@ -5,6 +5,7 @@
 #include "interp/core/fields.h"
 #include "platform/dos/psp.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -41,8 +42,8 @@ void write_word(const Engine& e, uint8_t n, LineWriter& out) {
 // segment the environment copy stores in the ExecParameterBlock; until a copy
 // is made, the block DOS gave the program, which the copy repeats.
 uint16_t environment_segment(const EngineState& s) {
-  uint16_t copy = s.word(L::kExecParameterBlock);
-  return copy ? copy : s.word(platform::Psp::kEnvironment);
+  uint16_t copy = s.get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
+  return copy ? copy : s.get(platform::Psp::kEnvironment);
 }
 
 void write_env_value(const Engine& e, const std::string& name, LineWriter& out) {
@@ -150,7 +151,7 @@ void put_decimal(uint16_t value, LineWriter& out) {
 std::optional<platform::FarPtr> own_program_path(const Engine& e) {
   const EngineState& s = e.state();
   Memory& mem = s.memory();
-  uint16_t env = s.word(platform::Psp::kEnvironment);
+  uint16_t env = s.get(platform::Psp::kEnvironment);
   uint16_t p = 0;
   // A block without any string writes its end as two NULs.
   if (mem.read8(env, 0) == 0) {

@@ -6,6 +6,7 @@
 #include "platform/host_file.h"
 #include "platform/machine.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace platform {
 
@@ -178,10 +179,10 @@ uint8_t Shell::run_program(const std::string& path, const std::string& args) {
   uint16_t next = dos::parse_fcb(m_, own(kTailArea + 1), own(Psp::kFcb1), dos::kParseSkipSeparators).next;
   dos::parse_fcb(m_, own(next), own(Psp::kFcb2), dos::kParseSkipSeparators);
   uint32_t block = linear(psp_, kParameterBlock);
-  mem.write16(block, 0);  // the shell's own environment
-  mem.write_far(block + 2, {psp_, kTailArea});
-  mem.write_far(block + 6, {psp_, Psp::kFcb1});
-  mem.write_far(block + 10, {psp_, Psp::kFcb2});
+  mem.set(block, ExecParameterBlock::kEnvironment, 0);  // the shell's own environment
+  mem.set(block, ExecParameterBlock::kTail, {psp_, kTailArea});
+  mem.set(block, ExecParameterBlock::kFcb1, {psp_, Psp::kFcb1});
+  mem.set(block, ExecParameterBlock::kFcb2, {psp_, Psp::kFcb2});
 
   if (!dos::exec(m_, own(kPathArea), own(kParameterBlock)).ok) {
     print(kBadCommand);

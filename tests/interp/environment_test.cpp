@@ -112,7 +112,7 @@ TEST(WorkingEnvironment, ShowPath) {
 
 TEST(WorkingEnvironment, TheParentsEnvironmentStaysAsItWas) {
   ScriptRun run = run_source("YPATH=D:\\\nYNEW=1\n");
-  uint16_t own = run.word(platform::Psp::kEnvironment);
+  uint16_t own = run.word(platform::Psp::kEnvironment.offset);
   uint16_t copy = run.word(interp::layout::kExecParameterBlock);
   EXPECT_NE(own, 0);
   EXPECT_NE(copy, 0);
@@ -126,7 +126,7 @@ class CopyFixture : public EngineFixture {
 
   void make_copy(const std::vector<uint8_t>& own, uint16_t size = 2560) {
     for (size_t i = 0; i < 0x1000; ++i) t.memory().write8(kOwnEnv, uint16_t(i), i < own.size() ? own[i] : 0x55);
-    state().set_word(platform::Psp::kEnvironment, kOwnEnv);
+    state().set(platform::Psp::kEnvironment, kOwnEnv);
     state().set_variable('`', size);
     interp::make_private_environment(*engine);
     segment = state().word(interp::layout::kExecParameterBlock);
