@@ -39,6 +39,21 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// %0 is the batch file's word, %1 to %9 its arguments.
+std::vector<std::string> batch_parameters(const std::string& word, const std::string& args) {
+  std::vector<std::string> params{word};
+  size_t p = 0;
+  while (true) {
+    p = args.find_first_not_of(" \t,;=", p);
+    if (p == std::string::npos) break;
+    size_t q = args.find_first_of(" \t,;=", p);
+    params.push_back(args.substr(p, q == std::string::npos ? std::string::npos : q - p));
+    if (q == std::string::npos) break;
+    p = q;
+  }
+  return params;
+}
+
 bool ends_word(char c) {
   return uint8_t(c) <= 0x20 || c == '/' || c == ',' || c == ';' || c == '=' || c == '<' || c == '>' ||
          c == '|';
@@ -51,14 +66,18 @@ class Shell {
   uint8_t run_line(const std::string& line, int depth);
 
  private:
+  std::optional<uint8_t> run_built_in(const std::string& verb, const std::string& rest);
   struct Found {
     std::string dos_path;
     std::filesystem::path host;
     bool batch = false;
   };
   std::optional<Found> find(const std::string& word);
+  uint8_t run_found(const Found& found, const std::string& word, std::string rest, int depth);
   uint8_t run_program(const std::string& path, const std::string& args);
   uint8_t run_batch(const Found& file, const std::string& word, const std::string& args, int depth);
+  // %0 to %9, %% and %NAME% of the environment.
+  std::string expand_batch_line(const std::string& raw, const std::vector<std::string>& params);
   uint8_t run_host(const std::string& text);
   void write_out(const char* data, size_t size);
   void print(const std::string& text) { write_out(text.data(), text.size()); }
@@ -85,7 +104,14 @@ uint8_t Shell::run_line(const std::string& line, int depth) {
   while (end < text.size() && !ends_word(text[end])) ++end;
   std::string word = text.substr(0, end);
   std::string rest = text.substr(end);
-  std::string verb = upper(word);
+  if (std::optional<uint8_t> code = run_built_in(upper(word), rest)) return *code;
+  std::optional<Found> f = word.empty() ? std::nullopt : find(word);
+  if (!f) return run_host(text);
+  return run_found(*f, word, rest, depth);
+}
+
+// REM and ECHO; nothing for any other verb.
+std::optional<uint8_t> Shell::run_built_in(const std::string& verb, const std::string& rest) {
   if (verb == "REM") return 0;
   if (verb == "ECHO" && (upper(trim(rest)) == "OFF" || upper(trim(rest)) == "ON")) return 0;
   if (verb == "ECHO" || verb == "ECHO.") {
@@ -95,10 +121,13 @@ uint8_t Shell::run_line(const std::string& line, int depth) {
     print(said + "\r\n");
     return 0;
   }
-  std::optional<Found> f = word.empty() ? std::nullopt : find(word);
-  if (!f) return run_host(text);
-  // ">" or ">>" and a file name send the output of the program or of the
-  // whole batch file there; the host shell reads its own redirections.
+  return std::nullopt;
+}
+
+// A program or batch file of the drives, with its arguments. ">" or ">>"
+// and a file name send the output of the program or of the whole batch file
+// there; the host shell reads its own redirections.
+uint8_t Shell::run_found(const Found& found, const std::string& word, std::string rest, int depth) {
   std::optional<dos::OutputRedirection> redirection;
   size_t gt = rest.find('>');
   if (gt != std::string::npos) {
@@ -113,7 +142,7 @@ uint8_t Shell::run_line(const std::string& line, int depth) {
     }
     redirection = dos::redirect_standard_output(m_, *to);
   }
-  uint8_t code = f->batch ? run_batch(*f, word, rest, depth) : run_program(f->dos_path, rest);
+  uint8_t code = found.batch ? run_batch(found, word, rest, depth) : run_program(found.dos_path, rest);
   if (redirection) dos::restore_standard_output(m_, *redirection);
   return code;
 }
@@ -204,16 +233,7 @@ uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::
   }
   std::string content(read.bytes.begin(), read.bytes.end());
   content = content.substr(0, content.find('\x1A'));
-  std::vector<std::string> params{word};
-  size_t p = 0;
-  while (true) {
-    p = args.find_first_not_of(" \t,;=", p);
-    if (p == std::string::npos) break;
-    size_t q = args.find_first_of(" \t,;=", p);
-    params.push_back(args.substr(p, q == std::string::npos ? std::string::npos : q - p));
-    if (q == std::string::npos) break;
-    p = q;
-  }
+  std::vector<std::string> params = batch_parameters(word, args);
   uint8_t code = 0;
   size_t start = 0;
   while (start < content.size()) {
@@ -221,31 +241,35 @@ uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::
     if (stop == std::string::npos) stop = content.size();
     std::string raw = content.substr(start, stop - start);
     start = stop + 1;
-    std::string line;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      char c = raw[i];
-      if (c != '%' || i + 1 >= raw.size()) {
-        line.push_back(c);
-      } else if (raw[i + 1] == '%') {
-        line.push_back('%');
-        ++i;
-      } else if (raw[i + 1] >= '0' && raw[i + 1] <= '9') {
-        size_t n = size_t(raw[i + 1] - '0');
-        if (n < params.size()) line += params[n];
-        ++i;
-      } else {
-        size_t close = raw.find('%', i + 1);
-        if (close == std::string::npos) {
-          line.push_back(c);
-        } else {
-          line += env(upper(raw.substr(i + 1, close - i - 1))).value_or("");
-          i = close;
-        }
-      }
-    }
-    code = run_line(line, depth + 1);
+    code = run_line(expand_batch_line(raw, params), depth + 1);
   }
   return code;
+}
+
+std::string Shell::expand_batch_line(const std::string& raw, const std::vector<std::string>& params) {
+  std::string line;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c != '%' || i + 1 >= raw.size()) {
+      line.push_back(c);
+    } else if (raw[i + 1] == '%') {
+      line.push_back('%');
+      ++i;
+    } else if (raw[i + 1] >= '0' && raw[i + 1] <= '9') {
+      size_t n = size_t(raw[i + 1] - '0');
+      if (n < params.size()) line += params[n];
+      ++i;
+    } else {
+      size_t close = raw.find('%', i + 1);
+      if (close == std::string::npos) {
+        line.push_back(c);
+      } else {
+        line += env(upper(raw.substr(i + 1, close - i - 1))).value_or("");
+        i = close;
+      }
+    }
+  }
+  return line;
 }
 
 void Shell::write_out(const char* data, size_t size) {
