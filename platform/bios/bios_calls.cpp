@@ -7,10 +7,14 @@ namespace platform::bios {
 
 namespace {
 
-Registers call(Machine& m, uint8_t n, Registers r) {
+// The registers are made in place and read where they are: a copy of the
+// whole register file after a narrow store costs the key loop more than
+// the call itself.
+Registers& call(Machine& m, uint8_t n, Registers& r) {
   m.interrupt(n, r);
   return r;
 }
+Registers& call(Machine& m, uint8_t n, Registers&& r) { return call(m, n, r); }
 
 Registers function(uint8_t ah, uint8_t al = 0) {
   Registers r;
@@ -36,7 +40,7 @@ void set_cursor(Machine& m, uint8_t page, uint16_t position) {
 Cursor cursor(Machine& m, uint8_t page) {
   Registers r = function(0x03);
   r.set_bh(page);
-  r = call(m, 0x10, r);
+  call(m, 0x10, r);
   return {r.dx, r.cx};
 }
 
@@ -54,14 +58,16 @@ void teletype(Machine& m, uint8_t c, uint8_t page) {
 }
 
 VideoMode video_mode(Machine& m) {
-  Registers r = call(m, 0x10, function(0x0F));
+  Registers r = function(0x0F);
+  call(m, 0x10, r);
   return {r.al(), r.bh()};
 }
 
 uint16_t memory_size_kb(Machine& m) { return call(m, 0x12, Registers{}).ax; }
 
 std::optional<KeyCode> peek_key(Machine& m) {
-  Registers r = call(m, 0x16, function(0x01));
+  Registers r = function(0x01);
+  call(m, 0x16, r);
   if (r.zero) return std::nullopt;
   return r.ax;
 }
@@ -85,7 +91,7 @@ uint16_t reset_mouse(Machine& m) { return call(m, 0x33, Registers{}).ax; }
 MouseState mouse_state(Machine& m) {
   Registers r;
   r.ax = 0x0003;
-  r = call(m, 0x33, r);
+  call(m, 0x33, r);
   return {r.bx, r.cx, r.dx};
 }
 

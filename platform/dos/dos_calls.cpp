@@ -7,10 +7,14 @@ namespace platform::dos {
 
 namespace {
 
-Registers call(Machine& m, Registers r) {
+// The registers are made in place and read where they are: a copy of the
+// whole register file after a narrow store costs the key loop more than
+// the call itself.
+Registers& call(Machine& m, Registers& r) {
   m.interrupt(0x21, r);
   return r;
 }
+Registers& call(Machine& m, Registers&& r) { return call(m, r); }
 
 Registers function(uint8_t ah, uint8_t al = 0) {
   Registers r;
@@ -60,7 +64,8 @@ void set_vector(Machine& m, uint8_t n, FarPtr handler) {
 }
 
 FarPtr get_vector(Machine& m, uint8_t n) {
-  Registers r = call(m, function(0x35, n));
+  Registers r = function(0x35, n);
+  call(m, r);
   return {r.es, r.bx};
 }
 
@@ -70,17 +75,19 @@ ParsedName parse_fcb(Machine& m, FarPtr text, FarPtr fcb, uint8_t flags) {
   r.si = text.offset;
   r.es = fcb.segment;
   r.di = fcb.offset;
-  r = call(m, r);
+  call(m, r);
   return {r.al(), r.si};
 }
 
 Date get_date(Machine& m) {
-  Registers r = call(m, function(0x2A));
+  Registers r = function(0x2A);
+  call(m, r);
   return {r.cx, r.dh(), r.dl(), r.al()};
 }
 
 Time get_time(Machine& m) {
-  Registers r = call(m, function(0x2C));
+  Registers r = function(0x2C);
+  call(m, r);
   return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
@@ -151,7 +158,7 @@ bool force_duplicate(Machine& m, uint16_t handle, uint16_t to) {
 Allocation allocate(Machine& m, uint16_t paragraphs) {
   Registers r = function(0x48);
   r.bx = paragraphs;
-  r = call(m, r);
+  call(m, r);
   return {!r.carry, r.ax, r.bx};
 }
 
