@@ -186,6 +186,11 @@ Result exec(Machine& m, FarPtr path, FarPtr parameter_block) {
 
 void terminate(Machine& m, uint8_t code) { call(m, function(0x4C, code)); }
 
+void end_program(Machine& m) {
+  Registers r;
+  m.interrupt(0x20, r);
+}
+
 uint16_t return_code(Machine& m) { return call(m, function(0x4D)).ax; }
 
 void set_current_process(Machine& m, uint16_t psp) {

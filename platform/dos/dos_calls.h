@@ -90,6 +90,8 @@ void resize(Machine& m, uint16_t segment, uint16_t paragraphs);
 // Processes: 4Bh (load and run, with an exec parameter block), 4Ch, 4Dh, 50h.
 Result exec(Machine& m, FarPtr path, FarPtr parameter_block);
 void terminate(Machine& m, uint8_t code);
+// Interrupt 20h: the old way out, with code 0.
+void end_program(Machine& m);
 uint16_t return_code(Machine& m);  // AH the way it ended, AL its code
 void set_current_process(Machine& m, uint16_t psp);
 

@@ -19,7 +19,6 @@ namespace interp_test {
 namespace {
 
 namespace L = interp::layout;
-using platform::Registers;
 
 // Twelve items in two columns of six, as a menu script writes them.
 const std::string kItems =
@@ -48,9 +47,7 @@ void kid_kind(platform::Dos& dos) {
     return c;
   };
   k.run = [](platform::Machine& m, uint16_t psp) {
-    Registers r;
-    r.ax = uint16_t(0x4C00 | m.memory().read8(psp, 0x103));
-    m.interrupt(0x21, r);
+    platform::dos::terminate(m, m.memory().read8(psp, 0x103));
   };
   dos.register_program_kind(k);
 }
