@@ -54,7 +54,7 @@ void scan_drives(Engine& e) {
     s.set_byte(platform::Psp::kFcb1 + 1, ':');
     s.set_byte(platform::Psp::kFcb1 + 2, 0);
     dos::ParsedName parsed = dos::parse_fcb(e.machine(), {e.segment(), platform::Psp::kFcb1},
-                                            {e.segment(), L::kScratchFcb}, dos::kParseKeepDriveAndExtension);
+                                            {e.segment(), L::kScratchFcb}, dos::kParseKeepDriveAndName);
     if (parsed.status != 0xFF) s.set_byte(next++, letter);
   }
 }

@@ -45,8 +45,10 @@ struct ParsedName {
   uint8_t status = 0;
   uint16_t next = 0;
 };
+// Flags: skip separators before the name; leave the FCB's drive and name as
+// they are when the text gives none.
 inline constexpr uint8_t kParseSkipSeparators = 0x01;
-inline constexpr uint8_t kParseKeepDriveAndExtension = 0x06;
+inline constexpr uint8_t kParseKeepDriveAndName = 0x06;
 ParsedName parse_fcb(Machine& m, FarPtr text, FarPtr fcb, uint8_t flags);
 
 // 2Ah, 2Ch.
