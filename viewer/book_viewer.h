@@ -141,7 +141,6 @@ class BookViewer {
   void confirm_quit();
 
  private:
-  void bios_video(platform::Registers& r) { machine_.interrupt(0x10, r); }
   // write_markup_limited, adding the bytes it reads to a budget of the caller.
   MarkupResult write_markup_counted(uint16_t text, uint16_t cell, uint8_t attribute,
                                     uint16_t max_cells, uint32_t& read);

@@ -2,6 +2,7 @@
 
 #include "platform/registers.h"
 #include "viewer/book_viewer.h"
+#include "platform/bios/bios_calls.h"
 
 namespace viewer {
 
@@ -147,22 +148,15 @@ uint16_t PrintOut::print_text_line(uint16_t position) {
 }
 
 bool PrintOut::try_port(uint8_t byte) {
-  platform::Registers r;
   uint16_t port = image_.print_port();
   if (port >= 2) {
     // Serial: send character on COM1 or COM2. The port keeps the line
     // settings it has; the viewer never initialises it.
-    r.ax = platform::Registers::make(0x01, byte);
-    r.dx = uint16_t(port - 2);
-    viewer_.machine().interrupt(0x14, r);
-    return r.ah() < kSerialTimeOut;
+    return platform::bios::send_serial(viewer_.machine(), uint16_t(port - 2), byte) < kSerialTimeOut;
   }
   // Parallel: only time-out and I/O error count as failures; paper out,
   // busy and the rest are the printer's business.
-  r.ax = platform::Registers::make(0x00, byte);
-  r.dx = port;
-  viewer_.machine().interrupt(0x17, r);
-  return (r.ah() & kParallelFailed) == 0;
+  return (platform::bios::print_char(viewer_.machine(), port, byte) & kParallelFailed) == 0;
 }
 
 void PrintOut::send_print_byte(uint8_t byte) {
@@ -185,10 +179,7 @@ void PrintOut::send_print_byte(uint8_t byte) {
     viewer_.write_block(layout::kPrintErrorBoxRows, box, kPrintErrorAttribute);
     viewer_.beep();
     // The answer comes from the BIOS keyboard alone, without idle calls.
-    platform::Registers r;
-    r.ax = 0x0000;
-    viewer_.machine().interrupt(0x16, r);
-    uint8_t scan_code = r.ah();
+    uint8_t scan_code = uint8_t(platform::bios::read_key(viewer_.machine()) >> 8);
     if (scan_code == scan::kEsc || scan_code == kAbortScanA) {
       // The byte is dropped and no key poll follows.
       image_.set_print_aborted(1);
@@ -201,13 +192,8 @@ void PrintOut::send_print_byte(uint8_t byte) {
 
 void PrintOut::poll_for_escape() {
   for (;;) {
-    platform::Registers r;
-    r.ax = 0x0100;
-    viewer_.machine().interrupt(0x16, r);
-    if (r.zero) return;
-    r.ax = 0x0000;
-    viewer_.machine().interrupt(0x16, r);
-    if (r.ah() == scan::kEsc) {
+    if (!platform::bios::peek_key(viewer_.machine())) return;
+    if (uint8_t(platform::bios::read_key(viewer_.machine()) >> 8) == scan::kEsc) {
       image_.set_print_aborted(1);
       return;
     }

@@ -2,6 +2,7 @@
 // They store cells straight into display memory; none moves the cursor.
 
 #include "viewer/book_viewer.h"
+#include "platform/bios/bios_calls.h"
 
 namespace viewer {
 
@@ -184,10 +185,7 @@ uint16_t BookViewer::write_number(uint16_t value, uint16_t cell) {
 }
 
 void BookViewer::beep() {
-  platform::Registers r;
-  r.ax = 0x0E07;
-  r.set_bh(image_.display_page());
-  bios_video(r);
+  platform::bios::teletype(machine_, 0x07, image_.display_page());
 }
 
 }  // namespace viewer

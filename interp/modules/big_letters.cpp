@@ -8,6 +8,7 @@
 #include "interp/core/retrace.h"
 #include "interp/modules/text_output.h"
 #include "platform/bios/video.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
@@ -154,15 +155,12 @@ struct BigText {
       wait_vertical_retrace(e);
       return;
     }
-    platform::Registers r;
-    r.ax = 0x2C00;
-    e.dos(r);
-    uint16_t first = r.dx;
+    // In mode 7 a frame lasts until the DOS clock shows a new reading.
+    platform::dos::Time first = platform::dos::get_time(e.machine());
+    platform::dos::Time now;
     do {
-      r = {};
-      r.ax = 0x2C00;
-      e.dos(r);
-    } while (r.dx == first);
+      now = platform::dos::get_time(e.machine());
+    } while (now.second == first.second && now.hundredths == first.hundredths);
   }
 };
 

@@ -5,12 +5,13 @@
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace L = layout;
 using platform::KeyCode;
-using platform::Registers;
 
 namespace {
 
@@ -79,11 +80,7 @@ class MenuRun {
     uint16_t m = uint16_t(8 * std::clamp<int>(width_, 1, 20));
     s_.set_word(L::kMenuMouseLeftLimit, uint16_t(kMouseHomeX - m));
     s_.set_word(L::kMenuMouseRightLimit, uint16_t(kMouseHomeX + m));
-    Registers r;
-    r.ax = 0x0004;
-    r.cx = kMouseHomeX;
-    r.dx = kMouseHomeY;
-    e_.interrupt(0x33, r);
+    platform::bios::set_mouse_position(e_.machine(), kMouseHomeX, kMouseHomeY);
     // A button still down from the click that started this menu must be
     // released before a press selects.
     s_.set_byte(L::kInputMouseState, uint8_t(s_.byte(L::kInputMouseState) & 0x80));
@@ -235,10 +232,7 @@ class MenuRun {
   void finish(uint8_t result) {
     s_.set_variable_low('A', result);
     restore_page();
-    Registers r;
-    r.ax = 0x4900;
-    r.es = copy_;
-    e_.dos(r);
+    platform::dos::free(e_.machine(), copy_);
   }
 
   Engine& e_;

@@ -4,6 +4,7 @@
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
 #include "interp/core/retrace.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
@@ -34,10 +35,7 @@ void restore_cell(Memory& mem, uint16_t display, uint16_t block, const ScreenRec
 }
 
 void free_block(Engine& e, uint16_t block) {
-  platform::Registers r;
-  r.ax = 0x4900;
-  r.es = block;
-  e.dos(r);  // the result is not examined
+  platform::dos::free(e.machine(), block);  // the result is not examined
 }
 
 // The window below the one just unlinked becomes current.

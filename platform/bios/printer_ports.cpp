@@ -127,12 +127,12 @@ PrinterPort* PrinterPorts::serial(uint16_t number) {
 
 void PrinterPorts::write_bios_data(Memory& memory) const {
   for (int i = 0; i < 4; ++i) {
-    memory.write16(bda::at(uint16_t(bda::kSerialPorts + 2 * i)), 0);
-    memory.write16(bda::at(uint16_t(bda::kParallelPorts + 2 * i)), 0);
+    memory.set(bda::kStart, bda::kSerialPorts.at(i), 0);
+    memory.set(bda::kStart, bda::kParallelPorts.at(i), 0);
   }
   for (int i = 0; i < 2; ++i) {
-    memory.write16(bda::at(uint16_t(bda::kParallelPorts + 2 * i)), kAdapterAddresses[i]);
-    memory.write16(bda::at(uint16_t(bda::kSerialPorts + 2 * i)), kAdapterAddresses[2 + i]);
+    memory.set(bda::kStart, bda::kParallelPorts.at(i), kAdapterAddresses[i]);
+    memory.set(bda::kStart, bda::kSerialPorts.at(i), kAdapterAddresses[2 + i]);
   }
 }
 

@@ -42,14 +42,14 @@ Timer::Moment Timer::moment() {
 uint32_t Timer::ticks() {
   Moment m = moment();
   uint32_t t = uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay);
-  memory_.write32(bda::at(bda::kTickCount), t);
+  memory_.set(bda::kStart, bda::kTickCount, t);
   return t;
 }
 
 DateTime Timer::now() {
   Moment m = moment();
-  memory_.write32(bda::at(bda::kTickCount),
-                  uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay));
+  memory_.set(bda::kStart, bda::kTickCount,
+              uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay));
   // The time of day moves in whole ticks from the moment the clock was set,
   // as DOS counts it, so the hundredths advance with the timer tick.
   uint64_t centis = m.origin_micros / 10000 + centis_in(m.elapsed_ticks);

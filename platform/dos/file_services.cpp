@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/host_file.h"
 #include "platform/machine.h"
+#include "platform/dos/records.h"
 
 namespace platform {
 
@@ -243,16 +244,16 @@ void fill_dta(Dos& dos, uint16_t id, const fs::path& entry) {
       dos_date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
     }
   }
-  mem.write8(dta + 0x00, uint8_t('S'));
-  mem.write16(dta + 0x0D, id);
-  mem.write8(dta + 0x15, dir ? 0x10 : 0x20);
-  mem.write16(dta + 0x16, dos_time);
-  mem.write16(dta + 0x18, dos_date);
-  mem.write32(dta + 0x1A, uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFF)));
+  mem.set(dta, FindResult::kMarker, FindResult::kMarked);
+  mem.set(dta, FindResult::kSearch, id);
+  mem.set(dta, FindResult::kAttributes, dir ? 0x10 : 0x20);
+  mem.set(dta, FindResult::kTime, dos_time);
+  mem.set(dta, FindResult::kDate, dos_date);
+  mem.set(dta, FindResult::kSize, uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFF)));
   std::string name = entry.filename().string();
   for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-  mem.fill(dta + 0x1E, 13, 0);
-  mem.write_string(dta + 0x1E, name.substr(0, 12));
+  mem.fill(dta + FindResult::kName, FindResult::kNameRoom, 0);
+  mem.write_string(dta + FindResult::kName, name.substr(0, FindResult::kNameRoom - 1));
 }
 
 void find_next_entry(Dos& dos, Registers& r, uint16_t id) {
@@ -294,8 +295,8 @@ void find_first(Dos& dos, Registers& r) {
 
 void find_next(Dos& dos, Registers& r) {
   uint32_t dta = linear(dos.dta());
-  if (dos.memory().read8(dta) != 'S') return fail(r, kErrorNoMoreFiles);
-  find_next_entry(dos, r, dos.memory().read16(dta + 0x0D));
+  if (dos.memory().get(dta, FindResult::kMarker) != FindResult::kMarked) return fail(r, kErrorNoMoreFiles);
+  find_next_entry(dos, r, dos.memory().get(dta, FindResult::kSearch));
 }
 
 }  // namespace

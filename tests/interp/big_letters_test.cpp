@@ -10,6 +10,7 @@
 #include "big_text_fixture.h"
 #include "interp/modules/big_letters.h"
 #include "interp/modules/text_output.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
@@ -301,10 +302,8 @@ TEST(Marquee, ShadowCellsTakeTheShadowAttributes) {
 TEST(Marquee, MonochromeStepsOnTheDosClock) {
   BigTextFixture f;
   f.monochrome();
-  platform::Registers r;
-  r.ax = 0x2C00;
-  f.t.machine->interrupt(0x21, r);
-  uint16_t before = r.dx;
+  platform::dos::Time time = platform::dos::get_time(*f.t.machine);
+  uint16_t before = platform::Registers::make(time.second, time.hundredths);
   uint32_t start = f.t.machine->timer().ticks();
   f.run("2 0,0,20,4,AB");  // 4 + 4 columns: 8 frames
   uint32_t ticks = f.t.machine->timer().ticks() - start;

@@ -15,12 +15,12 @@
 #include "script_run.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_program.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
 
 namespace L = interp::layout;
-using platform::Registers;
 
 // A child program for these tests: "KID", its exit code byte, and what it
 // should do besides telling what it received.
@@ -62,23 +62,10 @@ std::function<void(platform::Dos&)> kid_kind(std::vector<Started>& log) {
       s.parent = view.parent();
       log.push_back(s);
       uint8_t action = mem.read8(psp, 0x104);
-      Registers r;
-      if (action == 'v') {
-        // Leaves a Ctrl-Break vector of its own behind.
-        r.ax = 0x251B;
-        r.ds = 0x1234;
-        r.dx = 0x5678;
-        m.interrupt(0x21, r);
-      }
-      for (char c : "kid" + s.tail + "\r\n") {
-        r = {};
-        r.ax = 0x0200;
-        r.set_dl(uint8_t(c));
-        m.interrupt(0x21, r);
-      }
-      r = {};
-      r.ax = uint16_t(0x4C00 | mem.read8(psp, 0x103));
-      m.interrupt(0x21, r);
+      // 'v' leaves a Ctrl-Break vector of its own behind.
+      if (action == 'v') platform::dos::set_vector(m, 0x1B, {0x1234, 0x5678});
+      for (char c : "kid" + s.tail + "\r\n") platform::dos::display_char(m, uint8_t(c));
+      platform::dos::terminate(m, mem.read8(psp, 0x103));
     };
     dos.register_program_kind(k);
   };

@@ -107,12 +107,12 @@ TEST(PrinterPorts, AMissingAdapterLeavesTheRegistersAsTheyWere) {
 TEST(PrinterPorts, AdapterAddressesAreInTheBiosDataArea) {
   TestMachine t;
   Memory& mem = t.memory();
-  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts)), 0x378);
-  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts + 2)), 0x278);
-  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts + 4)), 0);
-  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts)), 0x3F8);
-  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts + 2)), 0x2F8);
-  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts + 4)), 0);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kParallelPorts.at(0)), 0x378);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kParallelPorts.at(1)), 0x278);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kParallelPorts.at(2)), 0);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kSerialPorts.at(0)), 0x3F8);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kSerialPorts.at(1)), 0x2F8);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kSerialPorts.at(2)), 0);
 }
 
 TEST(PrinterPorts, ScriptedFailuresRefuseBytesUnlessTheStatusReadsAsSent) {
