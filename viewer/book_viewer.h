@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bios/keyboard.h"
+#include "platform/bios/video.h"
 #include "platform/machine.h"
 #include "viewer/book_image.h"
 
@@ -19,8 +20,8 @@ namespace viewer {
 
 using platform::KeyCode;
 
-inline constexpr uint16_t kRowBytes = 160;
-inline constexpr uint16_t kCellBytes = 2;
+using platform::kCellBytes;
+using platform::kRowBytes;
 constexpr uint16_t cell_at(int row, int column) { return uint16_t(row * kRowBytes + column * kCellBytes); }
 
 // Scan codes the views and dialogs act on.

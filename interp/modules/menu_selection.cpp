@@ -5,19 +5,20 @@
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace L = layout;
 using platform::KeyCode;
+using platform::kScreenBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 using platform::Registers;
 
 namespace {
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
-constexpr uint16_t kPageBytes = kScreenRows * kScreenColumns * 2;
-constexpr uint16_t kCopyParagraphs = kPageBytes / 16;
+constexpr uint16_t kCopyParagraphs = kScreenBytes / 16;
 
 constexpr uint8_t kScanEsc = 0x01;
 constexpr uint8_t kScanF1 = 0x3B;
@@ -119,12 +120,12 @@ class MenuRun {
   void save_page() {
     platform::Memory& mem = e_.memory();
     uint16_t screen = s_.display_segment();
-    for (uint16_t i = 0; i < kPageBytes; ++i) mem.write8(copy_, i, mem.read8(screen, i));
+    for (uint16_t i = 0; i < kScreenBytes; ++i) mem.write8(copy_, i, mem.read8(screen, i));
   }
   void restore_page() {
     platform::Memory& mem = e_.memory();
     uint16_t screen = s_.display_segment();
-    for (uint16_t i = 0; i < kPageBytes; ++i) mem.write8(screen, i, mem.read8(copy_, i));
+    for (uint16_t i = 0; i < kScreenBytes; ++i) mem.write8(screen, i, mem.read8(copy_, i));
   }
 
   void menu_draw_bar() {

@@ -9,12 +9,16 @@
 #include "interp/core/line_expansion.h"
 #include "interp/core/startup.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace {
 
 namespace L = layout;
+using platform::kRowBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 using platform::Registers;
 
 constexpr uint8_t kCr = 0x0D;
@@ -26,9 +30,6 @@ constexpr uint16_t kSavedParagraphs = 2;
 constexpr uint16_t kFileParagraphs = 0x1000;
 constexpr uint16_t kLineParagraphs = 0x10;
 constexpr uint16_t kLineBufferSize = 256;
-constexpr uint16_t kRowBytes = 160;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
 enum : uint8_t {
   kScanEsc = 0x01,

@@ -4,16 +4,16 @@
 
 #include "interp/core/script_image.h"
 #include "interp/modules/box_merge.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace L = layout;
+using platform::kMonoSegment;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 namespace {
-
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
 // The inclusive character ranges of paint rules 3 to 6.
 struct PaintRange {
