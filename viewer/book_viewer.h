@@ -25,19 +25,7 @@ using platform::kRowBytes;
 constexpr uint16_t cell_at(int row, int column) { return uint16_t(row * kRowBytes + column * kCellBytes); }
 
 // Scan codes the views and dialogs act on.
-namespace scan {
-inline constexpr uint8_t kEsc = 0x01;
-inline constexpr uint8_t kEnter = 0x1C;
-inline constexpr uint8_t kUp = 0x48;
-inline constexpr uint8_t kDown = 0x50;
-inline constexpr uint8_t kPgUp = 0x49;
-inline constexpr uint8_t kPgDn = 0x51;
-inline constexpr uint8_t kHome = 0x47;
-inline constexpr uint8_t kEnd = 0x4F;
-inline constexpr uint8_t kLeft = 0x4B;
-inline constexpr uint8_t kRight = 0x4D;
-inline constexpr uint8_t kP = 0x19;
-}  // namespace scan
+namespace scan = platform::scan;
 
 // What the markup writers hand back.
 struct MarkupResult {

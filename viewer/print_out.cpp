@@ -21,7 +21,6 @@ constexpr uint16_t kSmallBoxFromAnchor = 0x0AE;
 constexpr uint8_t kParallelTries = 3;
 constexpr uint8_t kParallelFailed = 0x09;   // time-out or I/O error
 constexpr uint8_t kSerialTimeOut = 0x80;
-constexpr uint8_t kAbortScanA = 0x1E;
 // A record whose 00 a patched image lost still ends within the segment.
 constexpr uint32_t kSegmentBytes = 0x10000;
 
@@ -189,7 +188,7 @@ void PrintOut::send_print_byte(uint8_t byte) {
     r.ax = 0x0000;
     viewer_.machine().interrupt(0x16, r);
     uint8_t scan_code = r.ah();
-    if (scan_code == scan::kEsc || scan_code == kAbortScanA) {
+    if (scan_code == scan::kEsc || scan_code == scan::kA) {
       // The byte is dropped and no key poll follows.
       image_.set_print_aborted(1);
       return;
