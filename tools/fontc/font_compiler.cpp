@@ -1,5 +1,6 @@
 #include "tools/fontc/font_compiler.h"
 
+#include "interp/core/big_font.h"
 #include "tools/common/tool_files.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 namespace fontc {
 
 namespace {
+
+namespace F = interp::big_font;
 
 // Code page 437 from B0h to DFh, the characters a glyph cell may draw.
 constexpr const char* kGraphics[48] = {
@@ -30,21 +33,21 @@ Cells parse_cells(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     char ch = text[i];
-    if (ch == ' ') { c.bytes.push_back(0xFF); ++i; continue; }
-    if (ch == 'u') { c.bytes.push_back(0xE0); ++i; continue; }
-    if (ch == 'D') { c.bytes.push_back(0xE1); ++i; continue; }
-    if (ch == 'd') { c.bytes.push_back(0xE2); ++i; continue; }
-    if (ch == 'U') { c.bytes.push_back(0xE3); ++i; continue; }
-    if (ch == 'S') { c.bytes.push_back(0xE4); ++i; continue; }
+    if (ch == ' ') { c.bytes.push_back(F::kFiller); ++i; continue; }
+    if (ch == 'u') { c.bytes.push_back(F::kShadowUpper); ++i; continue; }
+    if (ch == 'D') { c.bytes.push_back(F::kLetterUnderShadow); ++i; continue; }
+    if (ch == 'd') { c.bytes.push_back(F::kShadowLower); ++i; continue; }
+    if (ch == 'U') { c.bytes.push_back(F::kLetterOverShadow); ++i; continue; }
+    if (ch == 'S') { c.bytes.push_back(F::kShadowWhole); ++i; continue; }
     bool found = false;
     for (int k = 0; k < 48; ++k) {
       std::string_view g = kGraphics[k];
       if (text.substr(i, g.size()) == g) {
-        if (k + 0xB0 == 0xC3) {
+        if (k + F::kFirstDrawnCell == F::kTabCell) {
           c.error = "\"├\" cannot be a glyph cell: its code draws character 09h";
           return c;
         }
-        c.bytes.push_back(uint8_t(0xB0 + k));
+        c.bytes.push_back(uint8_t(F::kFirstDrawnCell + k));
         i += g.size();
         found = true;
         break;
@@ -92,9 +95,9 @@ std::optional<uint8_t> hex_byte_after(std::string_view line, std::string_view wo
 enum Half : uint8_t { kBlank, kLetter, kShadow };
 uint8_t shadow_cell(Half top, Half bottom) {
   static constexpr uint8_t kCells[3][3] = {
-      {0xFF, 0xDC, 0xE2},   // blank over blank / letter / shadow
-      {0xDF, 0xDB, 0xE3},   // letter over ...
-      {0xE0, 0xE1, 0xE4},   // shadow over ...
+      {F::kFiller, F::kLowerHalf, F::kShadowLower},            // blank over blank / letter / shadow
+      {F::kUpperHalf, F::kFullBlock, F::kLetterOverShadow},    // letter over ...
+      {F::kShadowUpper, F::kLetterUnderShadow, F::kShadowWhole},  // shadow over ...
   };
   return kCells[top][bottom];
 }
@@ -133,11 +136,11 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
       const auto& row = g.rows[size_t(y / 2)];
       if (size_t(x) >= row.size()) return false;
       uint8_t c = row[size_t(x)];
-      return c == 0xDB || (c == 0xDF && y % 2 == 0) || (c == 0xDC && y % 2 == 1);
+      return c == F::kFullBlock || (c == F::kUpperHalf && y % 2 == 0) || (c == F::kLowerHalf && y % 2 == 1);
     };
     for (size_t i = 0; i < g.rows.size(); ++i) {
       for (uint8_t c : g.rows[i]) {
-        if (c != 0xDB && c != 0xDF && c != 0xDC && c != 0xFF) {
+        if (c != F::kFullBlock && c != F::kUpperHalf && c != F::kLowerHalf && c != F::kFiller) {
           error(g.row_lines[i], "a shadowed font draws its glyphs with \"█\", \"▀\", \"▄\" and blanks");
           return false;
         }
@@ -154,7 +157,7 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
         };
         row.push_back(shadow_cell(half(long(2 * r0)), half(long(2 * r0 + 1))));
       }
-      while (!row.empty() && row.back() == 0xFF) row.pop_back();
+      while (!row.empty() && row.back() == F::kFiller) row.pop_back();
       cells.push_back(row);
     }
     if (cells.back().empty()) cells.pop_back();
@@ -179,14 +182,14 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
       return;
     }
     records.push_back(g.key);
-    records.insert(records.end(), size_t(g.skips), uint8_t(0xFE));
+    records.insert(records.end(), size_t(g.skips), F::kRowSkip);
     for (size_t i = 0; i < g.rows.size(); ++i) {
       std::vector<uint8_t> row = g.rows[i];
-      if (row.back() > 0xE4) {
+      if (row.back() > F::kLastRowEnd) {
         error(i < g.row_lines.size() ? g.row_lines[i] : g.line, "a row must end in a character from B0h to E4h");
         return;
       }
-      row.back() = uint8_t(row.back() - 0x35);
+      row.back() = uint8_t(row.back() - F::kRowEndOffset);
       records.insert(records.end(), row.begin(), row.end());
     }
   };
@@ -234,7 +237,7 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
       end_glyph();
       if (r.height == 0) error(line_no, "\"font N\" and \"height H\" come before the first glyph");
       std::string_view key = trimmed.substr(6);
-      if (key.size() != 1 || uint8_t(key[0]) < 0x21 || uint8_t(key[0]) >= 0x7B) {
+      if (key.size() != 1 || uint8_t(key[0]) < '!' || uint8_t(key[0]) > F::kLastKey) {
         error(line_no, "a glyph's key is one character from \"!\" to \"z\"");
         continue;
       }
@@ -256,7 +259,7 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
     }
     if (trimmed == "end" || trimmed.substr(0, 4) == "end ") {
       std::optional<uint8_t> b = hex_byte_after(trimmed, "end");
-      if (!b || *b >= 0x7B) {
+      if (!b || *b > F::kLastKey) {
         error(line_no, "an end byte is two hex digits from 00 to 7A");
         continue;
       }
@@ -279,9 +282,9 @@ FontResult compile_font(std::string_view source, const std::string& file_name) {
   if (r.number == 0 && r.errors.empty()) error(line_no, "the font has no \"font N\" line");
   if (keys.empty() && r.errors.empty()) error(line_no, "the font has no glyphs");
   if (end_byte) records.push_back(*end_byte);
-  if (records.size() + 2 > 0xFFFF) error(line_no, "the font is too large");
+  if (records.size() + F::kLengthBytes > 0xFFFF) error(line_no, "the font is too large");
   if (!r.errors.empty()) return r;
-  size_t length = records.size() + 2;
+  size_t length = records.size() + F::kLengthBytes;
   r.block.push_back(uint8_t(length));
   r.block.push_back(uint8_t(length >> 8));
   r.block.insert(r.block.end(), records.begin(), records.end());
