@@ -128,6 +128,18 @@ class BookViewer {
   void scroll_line_down();
   void return_to_index();
   void confirm_quit();
+  // The keys' actions that are more than one of the above.
+  void index_page_up();
+  void index_page_down();
+  void index_home();
+  void index_end();
+  void chapter_page_up();
+  void chapter_page_down();
+  void chapter_home();
+  void chapter_end();
+  void open_previous_chapter();
+  void open_next_chapter();
+  void print_if_allowed();
 
  private:
   void bios_video(platform::Registers& r) { machine_.interrupt(0x10, r); }

@@ -67,7 +67,7 @@ void draw_print_values(BookViewer& v) {
 
 void draw_print_dialog(BookViewer& v) {
   BookImage& image = v.image();
-  image.set_redraw_level(5);
+  image.set_redraw_level(layout::kRedrawScreen);
   image.set_print_aborted(0);
   v.draw_box(layout::kBoxCharacters, from_anchor(image, kMarginAreaFromAnchor), kMarginAreaWidth,
              kMarginAreaHeight, kMarginAreaAttribute);

@@ -29,7 +29,7 @@ constexpr uint32_t kSegmentBytes = 0x10000;
 PrintOut::PrintOut(BookViewer& viewer) : viewer_(viewer), image_(viewer.image()) {}
 
 void PrintOut::print_selection() {
-  image_.set_redraw_level(5);
+  image_.set_redraw_level(layout::kRedrawScreen);
   if (image_.print_range() == 1) {
     uint16_t count = image_.chapter_count();
     for (uint16_t chapter = 0; chapter < count; ++chapter) {
