@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "support/read_file.h"
 
 #ifndef BOOKDISK_BINARY
 #error "BOOKDISK_BINARY names the runner under test"
@@ -20,14 +21,9 @@
 
 namespace {
 
-using testing_support::TempDir;
+using testing_support::read_file;
 
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::TempDir;
 
 struct Result {
   int status;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/read_file.h"
 
 namespace menu_dumps {
 
@@ -22,13 +23,6 @@ struct Dumps {
   std::vector<std::string> attrs;   // 25 rows of 160 hex digits
   std::string errors;
 };
-
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // `runner_flags` go to bookdisk before its own (for instance "--mono");
 // `files` are put beside the program on drive C:.
@@ -42,15 +36,15 @@ inline Dumps run_script(const std::string& source, const std::string& program, c
   std::string cd = "cd '" + dir.path().string() + "' && ";
   Dumps d;
   if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program " + program + " -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = slurp(dir.path() / "errors.txt");
+    d.errors = testing_support::read_file(dir.path() / "errors.txt");
     return d;
   }
   int status = std::system((cd + "'" BOOKDISK_BINARY "' " + runner_flags +
                             " --keys keys.txt --screen - --attrs - MENU.COM >out.txt 2>errors.txt")
                                .c_str());
   d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  d.errors = slurp(dir.path() / "errors.txt");
-  std::istringstream in(slurp(dir.path() / "out.txt"));
+  d.errors = testing_support::read_file(dir.path() / "errors.txt");
+  std::istringstream in(testing_support::read_file(dir.path() / "out.txt"));
   std::string line;
   for (int i = 0; i < 50 && std::getline(in, line); ++i) {
     if (i < 25) {

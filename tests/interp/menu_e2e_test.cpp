@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "support/read_file.h"
 
 #ifndef BOOKDISK_BINARY
 #error "BOOKDISK_BINARY names the runner under test"
@@ -29,12 +30,7 @@ struct Shell {
     int status = std::system(full.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir.path() / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string file(const std::string& name) { return testing_support::read_file(dir.path() / name); }
   std::string row(int n) {
     std::istringstream in(file("out.txt"));
     std::string line;

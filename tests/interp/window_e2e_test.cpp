@@ -10,17 +10,13 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "support/read_file.h"
 
 namespace {
 
-using testing_support::TempDir;
+using testing_support::read_file;
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::TempDir;
 
 struct Screen {
   int status = -1;
@@ -35,14 +31,14 @@ Screen run_script(const std::string& source, const std::string& keys, const std:
   std::string cd = "cd '" + dir.path().string() + "' && ";
   Screen d;
   if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program chooser1 -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = slurp(dir.path() / "errors.txt");
+    d.errors = read_file(dir.path() / "errors.txt");
     return d;
   }
   int status = std::system(
       (cd + "'" BOOKDISK_BINARY "' " + options + " --keys keys.txt --screen - MENU.COM >out.txt 2>errors.txt").c_str());
   d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  d.errors = slurp(dir.path() / "errors.txt");
-  std::istringstream in(slurp(dir.path() / "out.txt"));
+  d.errors = read_file(dir.path() / "errors.txt");
+  std::istringstream in(read_file(dir.path() / "out.txt"));
   std::string line;
   while (std::getline(in, line)) {
     while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -12,6 +12,7 @@
 
 #include "print_fixture.h"
 #include "support/temp_dir.h"
+#include "support/read_file.h"
 
 #ifndef BOOKDISK_BINARY
 #error "BOOKDISK_BINARY names the runner under test"
@@ -20,16 +21,11 @@
 namespace viewer {
 namespace {
 
+using testing_support::read_file;
+
 using print_testing::chapter_header;
 using print_testing::printed_lines;
 using testing_support::TempDir;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 BookData book() {
   return {"Herbs", {{"Mint", {"Mint grows fast.", "#3Keep#1 it in a pot."}},

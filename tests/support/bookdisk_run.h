@@ -12,16 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
-
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A word for /bin/sh, quoted.
 inline std::string shell_quoted(const std::string& word) {

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_layout.h"
+#include "support/read_file.h"
 
 namespace bookc {
 namespace {
@@ -176,10 +177,7 @@ ToolRun run_bookc(const std::string& args, const std::filesystem::path& dir) {
   std::string err_file = (dir / "stderr.txt").string();
   std::string command = std::string(BOOKC_PATH) + " " + args + " 2>" + err_file;
   int status = std::system(command.c_str());
-  std::ifstream in(err_file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::read_file(err_file)};
 }
 
 TEST(BookcProgram, WritesTheImageOnlyWhenTheSourceIsGood) {
