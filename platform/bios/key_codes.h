@@ -11,11 +11,15 @@ using KeyCode = uint16_t;
 
 namespace scan {
 inline constexpr uint8_t kEsc = 0x01;
+inline constexpr uint8_t kMinus = 0x0C;   // - and _
+inline constexpr uint8_t kEquals = 0x0D;  // = and +
 inline constexpr uint8_t kBackspace = 0x0E;
 inline constexpr uint8_t kTab = 0x0F;
 inline constexpr uint8_t kP = 0x19;
 inline constexpr uint8_t kEnter = 0x1C;
 inline constexpr uint8_t kA = 0x1E;
+inline constexpr uint8_t kF = 0x21;
+inline constexpr uint8_t kC = 0x2E;
 inline constexpr uint8_t kSpace = 0x39;
 inline constexpr uint8_t kF1 = 0x3B;
 inline constexpr uint8_t kF10 = 0x44;
