@@ -15,8 +15,9 @@
 #include <sstream>
 #include <thread>
 
-#include "support/temp_dir.h"
+#include "support/bookdisk_run.h"
 #include "support/read_file.h"
+#include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
 #error "BOOKDISK_BINARY names the runner under test"
@@ -32,9 +33,10 @@
 
 namespace {
 
-using testing_support::read_file;
-
 namespace fs = std::filesystem;
+using testing_support::BookdiskRun;
+using testing_support::read_file;
+using testing_support::run_bookdisk;
 using testing_support::TempDir;
 
 const std::string kGarden = BOOKS_DIR "/GARDEN.COM";
@@ -63,6 +65,19 @@ Result run(const TempDir& dir, const std::string& arguments, const std::string& 
   int status = std::system(line.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path() / "out.txt"),
           read_file(dir.path() / "err.txt")};
+}
+
+// The other end-to-end tests take their dumps from files; on standard
+// output the screen comes first, then the attributes.
+TEST(RunnerEndToEnd, DumpsOnStandardOutputAreTheScreenThenTheAttributes) {
+  TempDir dir;
+  Result r = run(dir, "--screen - --attrs - --keys keys.txt '" + kGarden + "' 0", "Down");
+  BookdiskRun files = run_bookdisk({}, kGarden, {"0"}, "Down");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files.status, 0) << files.errors;
+  ASSERT_NE(files.screen.find("A Small Garden"), std::string::npos);
+  ASSERT_EQ(files.attrs.size(), 25u * 161);
+  EXPECT_EQ(r.out, files.screen + files.attrs);
 }
 
 TEST(RunnerEndToEnd, AScreenDumpThatCannotBeWrittenIsAFailure) {
