@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_dir.h"
 #include "support/read_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/dos/psp.h"
 #include "platform/machine.h"
 #include "script_run.h"
+#include "support/read_file.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_program.h"
-#include "support/read_file.h"
 
 namespace interp_test {
 namespace {

@@ -9,15 +9,14 @@
 
 #include "host/screen_dump.h"
 #include "platform/dos/command_shell.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
-#include "support/read_file.h"
 
 namespace platform {
 namespace {
 
 using testing_support::read_file;
-
 using testing_support::TempDir;
 using testing_support::TestMachine;
 

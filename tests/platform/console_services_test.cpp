@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_machine.h"
 #include "support/table_cases.h"
+#include "support/test_machine.h"
 
 namespace platform {
 namespace {

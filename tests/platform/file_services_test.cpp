@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
-#include "support/read_file.h"
 
 namespace platform {
 namespace {

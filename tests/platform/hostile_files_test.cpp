@@ -16,9 +16,9 @@
 
 #include "host/screen_dump.h"
 #include "platform/dos/command_shell.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
-#include "support/read_file.h"
 
 namespace platform {
 namespace {

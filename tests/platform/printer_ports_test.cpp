@@ -4,15 +4,14 @@
 #include <sstream>
 
 #include "platform/bios/bios_data_area.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
-#include "support/read_file.h"
 
 namespace platform {
 namespace {
 
 using testing_support::read_file;
-
 using testing_support::TempDir;
 using testing_support::TestMachine;
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_layout.h"
-#include "support/read_file.h"
 
 namespace bookc {
 namespace {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_dir.h"
 #include "support/read_file.h"
+#include "support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BOOKDISK_TEST_ASAN 1

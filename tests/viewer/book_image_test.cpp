@@ -7,9 +7,9 @@
 
 #include "book_fixture.h"
 #include "engine_fixture.h"
+#include "support/table_cases.h"
 #include "viewer/book_check.h"
 #include "viewer/fixed_texts.h"
-#include "support/table_cases.h"
 
 namespace viewer {
 namespace {
