@@ -1,13 +1,9 @@
 #include "platform/machine.h"
 
 #include "platform/bios/bios_data_area.h"
+#include "platform/bios/timer.h"
 
 namespace platform {
-
-namespace {
-// One timer tick, the longest an idle call without a hint sleeps.
-constexpr Micros kTickMicros = 54925;
-}  // namespace
 
 Machine::Machine(const MachineConfig& config, HostServices& host)
     : config_(config),
@@ -95,6 +91,7 @@ void Machine::install_bios() {
     } else if (hint && hint->deadline) {
       host_.wait_for_input(hint->deadline);
     } else {
+      // One timer tick, the longest an idle call without a hint sleeps.
       host_.wait_for_input(host_.now() + kTickMicros);
     }
   });

@@ -110,7 +110,7 @@ void BookViewer::draw_index_bar() {
 }
 
 void BookViewer::draw_chapter_header() {
-  if (image_.redraw_level() > 2) {
+  if (image_.redraw_level() > layout::kRedrawText) {
     const uint16_t origin = image_.screen_origin();
     draw_screen_frame(image_.attribute(0));
     draw_title(uint16_t(cell_at(0, 2) + origin), image_.attribute(0));

@@ -22,7 +22,6 @@ constexpr uint16_t kSmallBoxFromAnchor = 0x0AE;
 constexpr uint8_t kParallelTries = 3;
 constexpr uint8_t kParallelFailed = 0x09;   // time-out or I/O error
 constexpr uint8_t kSerialTimeOut = 0x80;
-constexpr uint8_t kAbortScanA = 0x1E;
 // A record whose 00 a patched image lost still ends within the segment.
 constexpr uint32_t kSegmentBytes = 0x10000;
 
@@ -31,7 +30,7 @@ constexpr uint32_t kSegmentBytes = 0x10000;
 PrintOut::PrintOut(BookViewer& viewer) : viewer_(viewer), image_(viewer.image()) {}
 
 void PrintOut::print_selection() {
-  image_.set_redraw_level(5);
+  image_.set_redraw_level(layout::kRedrawScreen);
   if (image_.print_range() == 1) {
     uint16_t count = image_.chapter_count();
     for (uint16_t chapter = 0; chapter < count; ++chapter) {
@@ -180,7 +179,7 @@ void PrintOut::send_print_byte(uint8_t byte) {
     viewer_.beep();
     // The answer comes from the BIOS keyboard alone, without idle calls.
     uint8_t scan_code = uint8_t(platform::bios::read_key(viewer_.machine()) >> 8);
-    if (scan_code == scan::kEsc || scan_code == kAbortScanA) {
+    if (scan_code == scan::kEsc || scan_code == scan::kA) {
       // The byte is dropped and no key poll follows.
       image_.set_print_aborted(1);
       return;

@@ -29,12 +29,12 @@ void BookViewer::start_viewer() {
 
   platform::bios::set_cursor_shape(machine_, kHiddenCursor);
 
-  image_.set_redraw_level(5);
-  if (image_.view_mode() == 1) {
+  image_.set_redraw_level(layout::kRedrawScreen);
+  if (image_.view_mode() == layout::kChapterView) {
     open_chapter();
   } else {
     // 0, or anything else a patched image holds: the index needs no open chapter.
-    image_.set_view_mode(0);
+    image_.set_view_mode(layout::kIndexView);
   }
   run_views();
 }
@@ -58,7 +58,7 @@ void BookViewer::read_chapter_argument() {
     value = uint16_t(value * 10 + (b - '0'));  // wraps modulo 65536
   }
   if (value == 0) {
-    image_.set_view_mode(0);
+    image_.set_view_mode(layout::kIndexView);
     return;
   }
   uint16_t count = image_.chapter_count();

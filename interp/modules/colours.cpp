@@ -3,16 +3,16 @@
 #include "interp/core/fields.h"
 #include "interp/modules/text_output.h"
 #include "platform/bios/bios_calls.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace L = layout;
+using platform::kMonoSegment;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 namespace {
-
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
 // A nibble of a colour variable replaced by a field; an empty field (no
 // term, or a first operator AND, OR, XOR or MOD) leaves it.

@@ -3,6 +3,7 @@
 #include "interp/core/clock.h"
 #include "interp/core/startup.h"
 #include "platform/bios/bios_calls.h"
+#include "platform/bios/timer.h"
 
 namespace interp {
 
@@ -19,7 +20,7 @@ constexpr uint16_t kUpBelow = 80;
 constexpr uint16_t kDownFrom = 116;
 // While a mouse is present it has to be polled: the idle call then sleeps
 // one timer tick at most.
-constexpr Micros kMousePollMicros = 54925;
+constexpr Micros kMousePollMicros = platform::kTickMicros;
 constexpr Micros kMicrosPerCenti = 10000;
 
 void set_pointer(Engine& e, uint16_t x, uint16_t y) {

@@ -10,6 +10,8 @@
 #include "interp/core/startup.h"
 #include "interp/modules/text_output.h"
 #include "platform/bios/bios_calls.h"
+#include "platform/bios/key_codes.h"
+#include "platform/bios/video.h"
 #include "platform/dos/dos_calls.h"
 
 namespace interp {
@@ -19,6 +21,10 @@ namespace {
 namespace L = layout;
 namespace bios = platform::bios;
 namespace dos = platform::dos;
+using platform::kRowBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+namespace scan = platform::scan;
 
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
@@ -29,22 +35,7 @@ constexpr uint16_t kSavedParagraphs = 2;
 constexpr uint16_t kFileParagraphs = 0x1000;
 constexpr uint16_t kLineParagraphs = 0x10;
 constexpr uint16_t kLineBufferSize = 256;
-constexpr uint16_t kRowBytes = 160;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
-enum : uint8_t {
-  kScanEsc = 0x01,
-  kScanEnter = 0x1C,
-  kScanHome = 0x47,
-  kScanUp = 0x48,
-  kScanPgUp = 0x49,
-  kScanLeft = 0x4B,
-  kScanRight = 0x4D,
-  kScanEnd = 0x4F,
-  kScanDown = 0x50,
-  kScanPgDn = 0x51,
-};
 
 // The working state of one "g" command.
 class TextWindow {
@@ -280,18 +271,18 @@ bool TextWindow::text_window_key() {
   // is nothing left to scroll with.
   if (!k) return false;
   switch (uint8_t(*k >> 8)) {
-    case kScanEsc:
-    case kScanEnter:
+    case scan::kEsc:
+    case scan::kEnter:
       return false;
-    case kScanUp: text_window_line_up(); break;
-    case kScanDown: text_window_line_down(); break;
-    case kScanPgUp: for (int i = 0; i < height_; ++i) text_window_line_up(); break;
-    case kScanPgDn: for (int i = 0; i < height_; ++i) text_window_line_down(); break;
-    case kScanLeft: if (shift_ > 0) --shift_; break;
+    case scan::kUp: text_window_line_up(); break;
+    case scan::kDown: text_window_line_down(); break;
+    case scan::kPgUp: for (int i = 0; i < height_; ++i) text_window_line_up(); break;
+    case scan::kPgDn: for (int i = 0; i < height_; ++i) text_window_line_down(); break;
+    case scan::kLeft: if (shift_ > 0) --shift_; break;
     // Past the longest line every row is blank; the shift stops at its
     // largest value rather than wrapping back to the first column.
-    case kScanRight: if (shift_ < 0xFFFF) ++shift_; break;
-    case kScanEnd: top_ = last_top_; break;
+    case scan::kRight: if (shift_ < 0xFFFF) ++shift_; break;
+    case scan::kEnd: top_ = last_top_; break;
     default:  // Home and every key without a meaning here
       top_ = 0;
       shift_ = 0;

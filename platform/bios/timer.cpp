@@ -27,9 +27,8 @@ void civil_from_days(int64_t z, int& year, int& month, int& day) {
 
 namespace {
 constexpr uint64_t kCentisPerDay = 8640000ull;
-// 1193182 / 65536 ticks a second.
-uint64_t ticks_in(uint64_t micros) { return micros * 1193182ull / (65536ull * 1000000ull); }
-uint64_t centis_in(uint64_t ticks) { return ticks * 65536ull * 100ull / 1193182ull; }
+uint64_t ticks_in(uint64_t micros) { return micros * kTimerInputHz / (kCountsPerTick * 1000000ull); }
+uint64_t centis_in(uint64_t ticks) { return ticks * kCountsPerTick * 100ull / kTimerInputHz; }
 }  // namespace
 
 Timer::Moment Timer::moment() {

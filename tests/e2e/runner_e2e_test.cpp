@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/bookdisk_run.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
@@ -32,14 +34,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BookdiskRun;
+using testing_support::read_file;
+using testing_support::run_bookdisk;
 using testing_support::TempDir;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::string kGarden = BOOKS_DIR "/GARDEN.COM";
 // Prints the first chapter and quits; the reader waits for the print-out
@@ -65,8 +63,21 @@ Result run(const TempDir& dir, const std::string& arguments, const std::string& 
   std::string line = "cd '" + dir.path().string() + "' && (" + limit + "exec timeout 60 '" BOOKDISK_BINARY "' " +
                      arguments + ") >" + stdout_to + " 2>err.txt";
   int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir.path() / "out.txt"),
-          slurp(dir.path() / "err.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path() / "out.txt"),
+          read_file(dir.path() / "err.txt")};
+}
+
+// The other end-to-end tests take their dumps from files; on standard
+// output the screen comes first, then the attributes.
+TEST(RunnerEndToEnd, DumpsOnStandardOutputAreTheScreenThenTheAttributes) {
+  TempDir dir;
+  Result r = run(dir, "--screen - --attrs - --keys keys.txt '" + kGarden + "' 0", "Down");
+  BookdiskRun files = run_bookdisk({}, kGarden, {"0"}, "Down");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files.status, 0) << files.errors;
+  ASSERT_NE(files.screen.find("A Small Garden"), std::string::npos);
+  ASSERT_EQ(files.attrs.size(), 25u * 161);
+  EXPECT_EQ(r.out, files.screen + files.attrs);
 }
 
 TEST(RunnerEndToEnd, AScreenDumpThatCannotBeWrittenIsAFailure) {
@@ -193,7 +204,7 @@ struct Background {
   // Waits until stderr holds text; false after the timeout.
   bool says(const std::string& text, int timeout_ms) {
     for (int i = 0; i < timeout_ms / 10; ++i) {
-      if (slurp(err).find(text) != std::string::npos) return true;
+      if (read_file(err).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -230,10 +241,10 @@ TEST(RunnerEndToEnd, ASlowPrintCommandIsWaitedForAndEndsWithTheRunner) {
   dir.write("keys.txt", kPrintThenQuit);
   Background b(dir, {"--lpt1", kSlowCommand, "--keys", "keys.txt", "--screen", "screen.txt", kGarden, "0"});
   ASSERT_TRUE(b.says("bookdisk: LPT1: waiting for the print command \"" + kSlowCommand.substr(1) + "\" to end", 10000))
-      << slurp(b.err);
+      << read_file(b.err);
   // The dumps are out before the wait.
-  EXPECT_NE(slurp(dir.path() / "screen.txt"), "");
-  EXPECT_NE(slurp(dir.path() / "out.txt").find("Choosing a Spot"), std::string::npos);
+  EXPECT_NE(read_file(dir.path() / "screen.txt"), "");
+  EXPECT_NE(read_file(dir.path() / "out.txt").find("Choosing a Spot"), std::string::npos);
   ::kill(b.pid, SIGTERM);
   auto status = b.wait(5000);
   ASSERT_TRUE(status);

@@ -12,6 +12,7 @@
 
 #include "apps/bookdisk/runner.h"
 #include "platform/dos/command_shell.h"
+#include "tests/support/read_file.h"
 
 namespace fuzzing {
 
@@ -24,17 +25,12 @@ void fail(const std::string& what) {
 
 namespace {
 
+using testing_support::read_file;
+
 void write_file(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);
   out << text;
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace

@@ -13,18 +13,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::read_file;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace fs = std::filesystem;
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
@@ -60,10 +56,10 @@ TEST(HostileFilesEndToEnd, AMenuReachesNothingOutsideItsDrive) {
   int status = std::system(
       (cd + "timeout 30 '" BOOKDISK_BINARY "' --keys keys.txt --screen screen.txt MENU.COM 2>errors.txt").c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(drive / "errors.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(drive / "errors.txt");
   // The redirections that would lead out fail, so the shell's output shows
   // on the screen; NUL takes its output and leaves no file.
-  std::string screen = slurp(drive / "screen.txt");
+  std::string screen = read_file(drive / "screen.txt");
   std::istringstream rows(screen);
   std::string row0, row1, row2;
   std::getline(rows, row0);
@@ -75,7 +71,7 @@ TEST(HostileFilesEndToEnd, AMenuReachesNothingOutsideItsDrive) {
   EXPECT_EQ(screen.find("secret"), std::string::npos);
   EXPECT_EQ(screen.find("swallowed"), std::string::npos);
   EXPECT_EQ(names_in(outside), std::vector<std::string>{"SECRET.TXT"});
-  EXPECT_EQ(slurp(outside / "SECRET.TXT"), "secret");
+  EXPECT_EQ(read_file(outside / "SECRET.TXT"), "secret");
   std::vector<std::string> drive_after = names_in(drive);
   std::erase_if(drive_after, [](const std::string& n) { return n == "screen.txt" || n == "errors.txt"; });
   EXPECT_EQ(drive_after, drive_before);

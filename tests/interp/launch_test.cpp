@@ -13,12 +13,15 @@
 #include "platform/dos/psp.h"
 #include "platform/machine.h"
 #include "script_run.h"
+#include "support/read_file.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_program.h"
 #include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
+
+using testing_support::read_file;
 
 namespace L = interp::layout;
 
@@ -193,13 +196,6 @@ TEST(Launch, TheChildGetsTheWorkingEnvironment) {
   run_source("YNEW=2\nYOLD\n1AKID\n", setup);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].env, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\", "NEW=2"}));
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(Launch, RedirectionCreatesAndAppendsForOneLaunch) {

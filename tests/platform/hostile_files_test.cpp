@@ -16,22 +16,18 @@
 
 #include "host/screen_dump.h"
 #include "platform/dos/command_shell.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace platform {
 namespace {
 
+using testing_support::read_file;
+
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 using testing_support::TestMachine;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The drive C: is root/drive; root/outside is a directory beside it that no
 // DOS call may read, change or add to.

@@ -4,21 +4,16 @@
 #include <sstream>
 
 #include "platform/bios/bios_data_area.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace platform {
 namespace {
 
+using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::TestMachine;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // INT 17h / INT 14h function ah on port number dx with AL = al; gives AX.
 uint16_t call(Machine& m, uint8_t vector, uint8_t ah, uint16_t dx, uint8_t al = 0) {

@@ -12,16 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
-
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A word for /bin/sh, quoted.
 inline std::string shell_quoted(const std::string& word) {
@@ -55,18 +49,30 @@ struct BookdiskRun {
   }
 };
 
-// `options` and `arguments` are words, each passed as it is.
-inline BookdiskRun run_bookdisk(const std::vector<std::string>& options, const std::string& program,
-                                const std::vector<std::string>& arguments, const std::string& keys) {
+// One start of the runner. `options` and `arguments` are words, each passed
+// as it is.
+struct BookdiskCall {
+  std::vector<std::string> options;
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string keys;
+  // Where the runner starts, so that relative names (the program, host
+  // files of the options) are found there; the test's own when empty.
+  std::filesystem::path directory;
+};
+
+inline BookdiskRun run_bookdisk(const BookdiskCall& call) {
   TempDir dir;
-  dir.write("keys.txt", keys);
-  std::string command = shell_quoted(BOOKDISK_BINARY);
-  for (const std::string& o : options) command += " " + shell_quoted(o);
+  dir.write("keys.txt", call.keys);
+  std::string command;
+  if (!call.directory.empty()) command = "cd " + shell_quoted(call.directory.string()) + " && ";
+  command += shell_quoted(BOOKDISK_BINARY);
+  for (const std::string& o : call.options) command += " " + shell_quoted(o);
   command += " --keys " + shell_quoted((dir.path() / "keys.txt").string());
   command += " --screen " + shell_quoted((dir.path() / "screen.txt").string());
   command += " --attrs " + shell_quoted((dir.path() / "attrs.txt").string());
-  command += " " + shell_quoted(program);
-  for (const std::string& a : arguments) command += " " + shell_quoted(a);
+  command += " " + shell_quoted(call.program);
+  for (const std::string& a : call.arguments) command += " " + shell_quoted(a);
   command += " 2>" + shell_quoted((dir.path() / "errors.txt").string()) + " </dev/null";
   int status = std::system(command.c_str());
   BookdiskRun r;
@@ -75,6 +81,19 @@ inline BookdiskRun run_bookdisk(const std::vector<std::string>& options, const s
   r.attrs = read_file(dir.path() / "attrs.txt");
   r.errors = read_file(dir.path() / "errors.txt");
   return r;
+}
+
+inline BookdiskRun run_bookdisk(const std::vector<std::string>& options, const std::string& program,
+                                const std::vector<std::string>& arguments, const std::string& keys) {
+  return run_bookdisk(BookdiskCall{options, program, arguments, keys, {}});
+}
+
+// The blank-separated words of a line of options ("--idle-stop 1").
+inline std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
 }
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_layout.h"
@@ -264,10 +265,7 @@ ToolRun run_bookc(const std::string& args, const std::filesystem::path& dir) {
   std::string err_file = (dir / "stderr.txt").string();
   std::string command = std::string(BOOKC_PATH) + " " + args + " 2>" + err_file;
   int status = std::system(command.c_str());
-  std::ifstream in(err_file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::read_file(err_file)};
 }
 
 TEST(BookcProgram, WritesTheImageOnlyWhenTheSourceIsGood) {

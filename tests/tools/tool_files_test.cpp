@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,6 +25,8 @@
 
 namespace {
 
+using testing_support::read_file;
+
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
@@ -31,13 +34,6 @@ struct ToolRun {
   int status = -1;
   std::string err;
 };
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs a command line in dir, bounded in time, and in memory where the
 // build allows it (AddressSanitizer reserves more address space than any
@@ -50,7 +46,7 @@ ToolRun run(const std::string& command, const fs::path& dir) {
 #endif
   std::string line = "cd '" + dir.string() + "' && (" + limit + "exec timeout 20 " + command + ") 2>err.txt";
   int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "err.txt")};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / "err.txt")};
 }
 
 const std::string kBookc = BOOKC_PATH;
@@ -68,7 +64,7 @@ std::vector<Tool> tools() {
   return {
       {"bookc", ".title T\n.chapter C\nline\n", kBookc + " SOURCE -o OUT"},
       {"scriptc", "Q\n", kScriptc + " SOURCE --program chooser1 -o OUT"},
-      {"fontc", slurp(FONT_DIR "/font1.font"), kFontc + " SOURCE -o OUT"},
+      {"fontc", read_file(FONT_DIR "/font1.font"), kFontc + " SOURCE -o OUT"},
       {"shellfile", "", kShellfile + " -o OUT"},
   };
 }
@@ -107,7 +103,7 @@ TEST(ToolFiles, AnOutputThatIsNoRegularFileIsNeverReplaced) {
     dir.write("OUT", "old");
     ToolRun good = run(with(t.command, "SOURCE", "OUT"), dir.path());
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_NE(slurp(dir.path() / "OUT"), "old");
+    EXPECT_NE(read_file(dir.path() / "OUT"), "old");
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
