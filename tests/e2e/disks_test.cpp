@@ -35,6 +35,9 @@ struct Disk {
   std::string menu() const { return dir() + "/CHOOSER" + std::to_string(number) + ".COM"; }
 };
 
+// How a failing case names its disk.
+void PrintTo(const Disk& d, std::ostream* os) { *os << "disk " << d.number; }
+
 const std::vector<Disk>& disks() {
   static const std::vector<Disk> all = {
       {1, "K", "HOME", "D I S K   O N E",
