@@ -30,7 +30,7 @@ struct LoopEngine {
     uint32_t limit = interp::stack_limit_for(s.script_end(), s.byte(interp::layout::kFontMask));
     s.set_word(interp::layout::kStackLimit, uint16_t(limit));
     s.set_word(interp::layout::kStackPointer, uint16_t(limit + interp::layout::kStackSize));
-    s.set_word(platform::Psp::kEnvironment, 0);
+    s.set(platform::Psp::kEnvironment, 0);
     engine = std::make_unique<interp::Engine>(machine, kSegment, interp::tables_for(build.modules));
     engine->state().set_current_line(s.script_start());
     engine->state().set_variable_low('A', 0);  // as at the start of a run
@@ -96,7 +96,7 @@ void BM_SetVariableLoop(benchmark::State& state) {
   constexpr uint16_t kOwnEnv = 0x6000;
   const char entries[] = "COMSPEC=C:\\COMMAND.COM\0PATH=C:\\;C:\\BOOKS\0PROMPT=$P$G\0\0";
   for (size_t i = 0; i < sizeof entries; ++i) l.machine.memory().write8(kOwnEnv, uint16_t(i), uint8_t(entries[i]));
-  l.engine->state().set_word(platform::Psp::kEnvironment, kOwnEnv);
+  l.engine->state().set(platform::Psp::kEnvironment, kOwnEnv);
   interp::make_private_environment(*l.engine);
   for (int i = 0; i < 4; ++i) interp::run_line(*l.engine);  // one round before the timing
   if (!interp::find_env_var(*l.engine, "COUNT=")) state.SkipWithError("COUNT was not set");

@@ -30,88 +30,132 @@ bool parse_int(std::string_view text, int& out) {
   return true;
 }
 
+// One pass over the script's text: blanks, quoted texts and tokens, each
+// token one event form; the first fault ends the pass with its message.
+class KeyScriptParser {
+ public:
+  explicit KeyScriptParser(std::string_view text) : text_(text) {}
+
+  std::optional<KeyScript> run(std::string& error) {
+    while (ok_ && i_ < text_.size()) {
+      char c = text_[i_];
+      if (is_blank(c)) {
+        if (c == '\n') ++line_;
+        ++i_;
+      } else if (c == '"') {
+        quoted_text();
+      } else {
+        token(next_token());
+      }
+    }
+    if (!ok_) {
+      error = "line " + std::to_string(line_) + ": " + error_;
+      return std::nullopt;
+    }
+    script_.end = t_;
+    return script_;
+  }
+
+ private:
+  static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+  void fail(const std::string& what) {
+    ok_ = false;
+    error_ = what;
+  }
+  void push(InputEvent::Kind kind, platform::KeyCode k = 0, int dx = 0, int dy = 0) {
+    script_.events.push_back({t_, kind, k, dx, dy});
+  }
+  // Virtual time has room for far more, but not for waits without end.
+  bool advance(platform::Micros s) {
+    if (s > kLongestScript - t_) {
+      fail("the waits add up to more than 1e9 seconds");
+      return false;
+    }
+    t_ += s;
+    return true;
+  }
+  void type_char(char32_t ch, std::string_view shown) {
+    auto byte = platform::unicode_to_cp437(ch);
+    if (!byte) {
+      fail(shown.empty() ? "a character of the quoted text has no key" : "no key types " + std::string(shown));
+      return;
+    }
+    push(InputEvent::Kind::key, key_for_char(*byte));
+  }
+
+  // "text": each character typed as its key.
+  void quoted_text() {
+    size_t close = text_.find('"', i_ + 1);
+    if (close == std::string_view::npos) return fail("a quoted text has no closing quote");
+    std::vector<char32_t> chars;
+    if (!platform::decode_utf8(text_.substr(i_ + 1, close - i_ - 1), chars)) {
+      return fail("the quoted text is not UTF-8");
+    }
+    for (char32_t ch : chars) {
+      if (ch == '\n') ++line_;
+      type_char(ch, {});
+      if (!ok_) return;
+    }
+    i_ = close + 1;
+  }
+
+  std::string_view next_token() {
+    size_t end = i_;
+    while (end < text_.size() && !is_blank(text_[end])) ++end;
+    std::string_view token = text_.substr(i_, end - i_);
+    i_ = end;
+    return token;
+  }
+
+  void token(std::string_view token) {
+    if (token.starts_with("wait:")) return wait(token);
+    if (token.starts_with("move:")) return move(token);
+    if (token == "down") return push(InputEvent::Kind::button_down);
+    if (token == "up") return push(InputEvent::Kind::button_up);
+    if (token == "click") return click();
+    if (auto k = key_for_name(token)) return push(InputEvent::Kind::key, *k);
+    std::vector<char32_t> chars;
+    if (platform::decode_utf8(token, chars) && chars.size() == 1) return type_char(chars[0], token);
+    fail("unknown key: " + std::string(token));
+  }
+
+  void wait(std::string_view token) {
+    platform::Micros s;
+    if (!parse_seconds(token.substr(5), s)) return fail("bad wait: " + std::string(token));
+    advance(s);
+  }
+
+  // Down, long enough for a polling program to see it, then up.
+  void click() {
+    push(InputEvent::Kind::button_down);
+    if (advance(kClickHold)) push(InputEvent::Kind::button_up);
+  }
+
+  void move(std::string_view token) {
+    std::string_view args = token.substr(5);
+    size_t comma = args.find(',');
+    int dx, dy;
+    if (comma == std::string_view::npos || !parse_int(args.substr(0, comma), dx) ||
+        !parse_int(args.substr(comma + 1), dy)) {
+      return fail("bad move: " + std::string(token));
+    }
+    push(InputEvent::Kind::move, 0, dx, dy);
+  }
+
+  std::string_view text_;
+  size_t i_ = 0;
+  int line_ = 1;
+  platform::Micros t_ = 0;
+  KeyScript script_;
+  bool ok_ = true;
+  std::string error_;
+};
+
 }  // namespace
 
 std::optional<KeyScript> parse_key_script(std::string_view text, std::string& error) {
-  KeyScript script;
-  platform::Micros t = 0;
-  int line = 1;
-  auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(line) + ": " + what;
-    return std::nullopt;
-  };
-  auto key = [&](platform::KeyCode k) {
-    script.events.push_back({t, InputEvent::Kind::key, k, 0, 0});
-  };
-
-  size_t i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\n') ++line;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == '"') {
-      size_t close = text.find('"', i + 1);
-      if (close == std::string_view::npos) return fail("a quoted text has no closing quote");
-      std::vector<char32_t> chars;
-      if (!platform::decode_utf8(text.substr(i + 1, close - i - 1), chars)) {
-        return fail("the quoted text is not UTF-8");
-      }
-      for (char32_t ch : chars) {
-        if (ch == '\n') ++line;
-        auto byte = platform::unicode_to_cp437(ch);
-        if (!byte) return fail("a character of the quoted text has no key");
-        key(key_for_char(*byte));
-      }
-      i = close + 1;
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' &&
-           text[end] != '\r') {
-      ++end;
-    }
-    std::string_view token = text.substr(i, end - i);
-    i = end;
-
-    if (token.starts_with("wait:")) {
-      platform::Micros s;
-      if (!parse_seconds(token.substr(5), s)) return fail("bad wait: " + std::string(token));
-      t += s;
-    } else if (token == "down") {
-      script.events.push_back({t, InputEvent::Kind::button_down, 0, 0, 0});
-    } else if (token == "up") {
-      script.events.push_back({t, InputEvent::Kind::button_up, 0, 0, 0});
-    } else if (token == "click") {
-      script.events.push_back({t, InputEvent::Kind::button_down, 0, 0, 0});
-      t += kClickHold;
-      script.events.push_back({t, InputEvent::Kind::button_up, 0, 0, 0});
-    } else if (token.starts_with("move:")) {
-      std::string_view args = token.substr(5);
-      size_t comma = args.find(',');
-      int dx, dy;
-      if (comma == std::string_view::npos || !parse_int(args.substr(0, comma), dx) ||
-          !parse_int(args.substr(comma + 1), dy)) {
-        return fail("bad move: " + std::string(token));
-      }
-      script.events.push_back({t, InputEvent::Kind::move, 0, dx, dy});
-    } else if (auto k = key_for_name(token)) {
-      key(*k);
-    } else {
-      std::vector<char32_t> chars;
-      if (platform::decode_utf8(token, chars) && chars.size() == 1) {
-        auto byte = platform::unicode_to_cp437(chars[0]);
-        if (!byte) return fail("no key types " + std::string(token));
-        key(key_for_char(*byte));
-      } else {
-        return fail("unknown key: " + std::string(token));
-      }
-    }
-  }
-  script.end = t;
-  return script;
+  return KeyScriptParser(text).run(error);
 }
 
 }  // namespace host

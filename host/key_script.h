@@ -34,6 +34,8 @@ struct KeyScript {
 
 // The click holds the button this long, so a polling program sees it.
 inline constexpr platform::Micros kClickHold = 100000;
+// The longest time a script's waits and clicks may add up to (1e9 seconds).
+inline constexpr platform::Micros kLongestScript = 1000000000ull * 1000000ull;
 
 std::optional<KeyScript> parse_key_script(std::string_view text, std::string& error);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/bios/key_codes.h"
 #include "platform/bios/keyboard.h"
 
 namespace host {
@@ -49,32 +50,7 @@ KeyCode keypad_key(char c);
 // and DEL for Backspace; zero for other bytes.
 KeyCode control_symbol_key(unsigned char c);
 
-namespace keys {
-inline constexpr KeyCode kEsc = 0x011B;
-inline constexpr KeyCode kEnter = 0x1C0D;
-inline constexpr KeyCode kBackspace = 0x0E08;
-inline constexpr KeyCode kTab = 0x0F09;
-inline constexpr KeyCode kShiftTab = 0x0F00;
-inline constexpr KeyCode kSpace = 0x3920;
-inline constexpr KeyCode kUp = 0x4800;
-inline constexpr KeyCode kDown = 0x5000;
-inline constexpr KeyCode kLeft = 0x4B00;
-inline constexpr KeyCode kRight = 0x4D00;
-inline constexpr KeyCode kHome = 0x4700;
-inline constexpr KeyCode kEnd = 0x4F00;
-inline constexpr KeyCode kPgUp = 0x4900;
-inline constexpr KeyCode kPgDn = 0x5100;
-inline constexpr KeyCode kIns = 0x5200;
-inline constexpr KeyCode kDel = 0x5300;
-inline constexpr KeyCode kKeypadPlus = 0x4E2B;
-inline constexpr KeyCode kKeypadMinus = 0x4A2D;
-// Ctrl with the cursor keys.
-inline constexpr KeyCode kCtrlLeft = 0x7300;
-inline constexpr KeyCode kCtrlRight = 0x7400;
-inline constexpr KeyCode kCtrlHome = 0x7700;
-inline constexpr KeyCode kCtrlEnd = 0x7500;
-inline constexpr KeyCode kCtrlPgUp = 0x8400;
-inline constexpr KeyCode kCtrlPgDn = 0x7600;
-}  // namespace keys
+// The named KeyCodes (keys::kEsc, keys::kUp, ...).
+namespace keys = platform::keys;
 
 }  // namespace host

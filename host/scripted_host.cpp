@@ -68,10 +68,14 @@ std::optional<platform::WallClock> parse_clock(const std::string& text) {
                   &c.minute, &c.second, &tail) != 6) {
     return std::nullopt;
   }
-  if (c.year < 1980 || c.year > 2099 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 ||
-      c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59) {
+  if (c.year < 1980 || c.year > 2099 || c.month < 1 || c.month > 12 || c.hour < 0 || c.hour > 23 ||
+      c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59) {
     return std::nullopt;
   }
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = c.year % 4 == 0 && (c.year % 100 != 0 || c.year % 400 == 0);
+  int days = kDays[c.month - 1] + (c.month == 2 && leap ? 1 : 0);
+  if (c.day < 1 || c.day > days) return std::nullopt;
   return c;
 }
 

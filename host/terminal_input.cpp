@@ -122,7 +122,11 @@ std::vector<TerminalEvent> TerminalInput::take() {
 void TerminalInput::drain(bool final) {
   size_t at = 0;
   while (at < buffer_.size()) {
-    size_t used = decode_one(std::string_view(buffer_).substr(at), final);
+    std::string_view rest = std::string_view(buffer_).substr(at);
+    bool was_skipping = skipping_ != Skipping::nothing;
+    size_t used = was_skipping ? skip(rest, final) : decode_one(rest, final);
+    // A skip that ended at a byte of its own goes on to decode that byte.
+    if (used == 0 && was_skipping && skipping_ == Skipping::nothing) continue;
     if (used == 0) break;
     at += used;
   }
@@ -148,6 +152,7 @@ size_t TerminalInput::decode_escape(std::string_view in, bool final) {
     return 1;
   }
   unsigned char next = static_cast<unsigned char>(in[1]);
+  if (next == ']' || next == 'P' || next == '_' || next == '^' || next == 'X') return decode_string(in, final);
   if (next == '[' || next == 'O') {
     size_t used = next == '[' ? decode_csi(in) : decode_ss3(in);
     if (used > 0 || !final) return used;
@@ -208,10 +213,15 @@ size_t TerminalInput::decode_csi(std::string_view in) {
     return 6;
   }
   size_t i = 2;
-  while (i < in.size() && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
+  while (i < in.size() && i < kLongestSequence && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
   size_t params_end = i;
-  while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
-  if (i >= in.size()) return in.size() > kLongestSequence ? in.size() : 0;
+  while (i < in.size() && i < kLongestSequence && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
+  if (i >= kLongestSequence) {
+    // Too long to be a key: the rest is dropped as it comes.
+    skipping_ = i == params_end ? Skipping::csi_parameters : Skipping::csi_intermediates;
+    return i;
+  }
+  if (i >= in.size()) return 0;
   unsigned char fin = static_cast<unsigned char>(in[i]);
   if (fin < 0x40 || fin > 0x7E) return i;  // broken off by a control byte: drop the part
   bool intermediates = i != params_end;
@@ -265,8 +275,12 @@ size_t TerminalInput::decode_csi(std::string_view in) {
 size_t TerminalInput::decode_ss3(std::string_view in) {
   size_t i = 2;
   // Some terminals put a modifier digit after SS3 (SS3 5 A); keep it.
-  while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) ++i;
-  if (i >= in.size()) return in.size() > kLongestSequence ? in.size() : 0;
+  while (i < in.size() && i < kLongestSequence && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) ++i;
+  if (i >= kLongestSequence) {
+    skipping_ = Skipping::ss3;
+    return i;
+  }
+  if (i >= in.size()) return 0;
   Params p = parse_params(in.substr(2, i - 2));
   KeyMods m = mods_from(p.values.size() >= 2 ? p.at(1, 1) : p.at(0, 1));
   char fin = in[i];
@@ -288,6 +302,73 @@ size_t TerminalInput::decode_ss3(std::string_view in) {
     }
   }
   return i + 1;
+}
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM), ESC X (SOS): a string
+// up to ST (ESC \\) or BEL. Another ESC ends it too and starts what follows.
+size_t TerminalInput::decode_string(std::string_view in, bool final) {
+  for (size_t i = 2; i < in.size(); ++i) {
+    if (i >= kLongestSequence) {
+      skipping_ = Skipping::string;
+      return i;
+    }
+    if (in[i] == '\a') return i + 1;
+    if (in[i] == kEsc) {
+      if (i + 1 < in.size()) return in[i + 1] == '\\' ? i + 2 : i;
+      if (!final) return 0;
+      break;
+    }
+  }
+  if (!final) return 0;
+  // The terminal fell silent inside: Meta with the key after the Esc, and
+  // what followed typed on its own.
+  KeyCode k = alt_key(in[1]);
+  if (k) {
+    key(k);
+  } else {
+    key(keys::kEsc);
+    key(key_for_char(static_cast<unsigned char>(in[1])));
+  }
+  return 2;
+}
+
+size_t TerminalInput::skip(std::string_view in, bool final) {
+  unsigned char c = static_cast<unsigned char>(in[0]);
+  switch (skipping_) {
+    case Skipping::csi_parameters:
+      if (c >= 0x30 && c <= 0x3F) return 1;
+      if (c >= 0x20 && c <= 0x2F) {
+        skipping_ = Skipping::csi_intermediates;
+        return 1;
+      }
+      break;
+    case Skipping::csi_intermediates:
+      if (c >= 0x20 && c <= 0x2F) return 1;
+      break;
+    case Skipping::ss3:
+      if ((c >= '0' && c <= '9') || c == ';') return 1;
+      skipping_ = Skipping::nothing;
+      return 1;  // the final byte, whatever it is, as decode_ss3 takes it
+    case Skipping::string:
+      if (c == '\a') {
+        skipping_ = Skipping::nothing;
+        return 1;
+      }
+      if (c != kEsc) return 1;
+      if (in.size() < 2) {
+        if (!final) return 0;
+        skipping_ = Skipping::nothing;  // a lone Esc after it: the Esc key
+        return 0;
+      }
+      skipping_ = Skipping::nothing;
+      return in[1] == '\\' ? 2 : 0;
+    case Skipping::nothing:
+      return 0;
+  }
+  // The end of a CSI: its final byte goes with it; any other byte broke it
+  // off and is decoded in its own right.
+  skipping_ = Skipping::nothing;
+  return c >= 0x40 && c <= 0x7E ? 1 : 0;
 }
 
 size_t TerminalInput::decode_utf8(std::string_view in, bool final) {

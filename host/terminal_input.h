@@ -8,7 +8,11 @@
 // with ;m modifiers, CSI n~ editing and function keys, the Linux console's
 // F1-F5, modifyOtherKeys and CSI u), SGR mouse reports (CSI < b;x;y M/m) and
 // the older X10 reports (CSI M b x y). Sequences it does not know are dropped
-// whole, so they never type stray characters.
+// whole, so they never type stray characters; so are control sequences
+// longer than 64 bytes, however the bytes arrive, and the string sequences
+// (OSC, DCS, APC, PM, SOS: ESC ] ... up to ESC \ or BEL), which are replies
+// and reports, not keys. What it decodes never depends on how the bytes are
+// split across feed() calls.
 
 #include <cstdint>
 #include <string>
@@ -55,13 +59,21 @@ class TerminalInput {
   size_t decode_csi(std::string_view in);
   size_t decode_ss3(std::string_view in);
   size_t decode_utf8(std::string_view in, bool final);
+  size_t decode_string(std::string_view in, bool final);
+  // Drops the rest of an over-long sequence, byte by byte as it comes.
+  size_t skip(std::string_view in, bool final);
   void key(platform::KeyCode k) {
     if (k != 0) events_.push_back({TerminalEvent::Kind::key, k, {}});
   }
   void drain(bool final);
 
+  // Past the length a sequence may have, the decoder drops bytes until the
+  // sequence's end: which part of it it is in decides what ends it.
+  enum class Skipping { nothing, csi_parameters, csi_intermediates, ss3, string };
+
   std::string buffer_;
   std::vector<TerminalEvent> events_;
+  Skipping skipping_ = Skipping::nothing;
 };
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/bios/port_sinks.h"
+
 namespace host {
 
 namespace {
@@ -22,6 +24,9 @@ void on_ending_signal(int sig) {
     g_session->leave();
     g_session->release_stderr();
   }
+  // A print command goes down with the runner when a person ends it; a
+  // crash leaves it the end of its input instead.
+  if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT) platform::signal_print_commands(sig);
   // SA_RESETHAND has put the default action back: raised again, the signal
   // ends the process as it would have without us (core dump included).
   ::raise(sig);

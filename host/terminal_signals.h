@@ -4,8 +4,9 @@
 // at a time; the guard installs the handlers and puts the old ones back.
 //
 //   SIGTERM SIGHUP SIGINT SIGQUIT, and the crash signals SIGSEGV SIGBUS
-//   SIGFPE SIGILL SIGABRT: the terminal and stderr are given back, then the
-//   signal is raised again with its default action (the shell sees it).
+//   SIGFPE SIGILL SIGABRT: the terminal and stderr are given back (the
+//   first four are also passed on to the print commands), then the signal
+//   is raised again with its default action (the shell sees it).
 //   SIGTSTP: the terminal is given back and the process stops; SIGCONT takes
 //   it again and tells the host (kContinued) to draw the screen anew.
 //   SIGWINCH: the host hears of it through the self-pipe (kResized).

@@ -1,13 +1,9 @@
 #include "platform/machine.h"
 
 #include "platform/bios/bios_data_area.h"
+#include "platform/bios/timer.h"
 
 namespace platform {
-
-namespace {
-// One timer tick, the longest an idle call without a hint sleeps.
-constexpr Micros kTickMicros = 54925;
-}  // namespace
 
 Machine::Machine(const MachineConfig& config, HostServices& host)
     : config_(config),
@@ -23,7 +19,7 @@ Machine::Machine(const MachineConfig& config, HostServices& host)
   if (!config.monochrome) video_.set_active_page(config.page);
   keyboard_.reset();
   uint16_t kb = std::min<uint16_t>(config.memory_kb, 640);
-  memory_.write16(bda::at(bda::kMemorySizeKb), kb);
+  memory_.set(bda::kStart, bda::kMemorySizeKb, kb);
   timer_.ticks();
   ports_.write_bios_data(memory_);
   for (const auto& [id, target] : config.ports) {
@@ -67,7 +63,7 @@ void Machine::install_bios() {
   };
   vector(0x10, bios_entry(0x10), [this](Registers& r) { video_.service(r); });
   vector(0x12, bios_entry(0x12), [this](Registers& r) {
-    r.ax = memory_.read16(bda::at(bda::kMemorySizeKb));
+    r.ax = memory_.get(bda::kStart, bda::kMemorySizeKb);
   });
   vector(0x14, bios_entry(0x14), [this](Registers& r) { ports_.serial_service(r); });
   vector(0x16, bios_entry(0x16), [this](Registers& r) { keyboard_.service(r); });
@@ -98,6 +94,7 @@ void Machine::install_bios() {
     } else if (hint && hint->deadline) {
       host_.wait_for_input(hint->deadline);
     } else {
+      // One timer tick, the longest an idle call without a hint sleeps.
       host_.wait_for_input(host_.now() + kTickMicros);
     }
   });

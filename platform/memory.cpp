@@ -11,6 +11,8 @@ Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))) {
 }
 
 void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
+  // An empty span may have no storage at all: memcpy must not see it.
+  if (data.empty()) return;
   address &= kAddressMask;
   if (address + data.size() <= kMemorySize) {
     touched(address, data.size());
@@ -21,6 +23,7 @@ void Memory::copy_in(uint32_t address, std::span<const uint8_t> data) {
 }
 
 void Memory::copy_out(uint32_t address, std::span<uint8_t> out) const {
+  if (out.empty()) return;
   address &= kAddressMask;
   if (address + out.size() <= kMemorySize) {
     std::memcpy(out.data(), bytes_.get() + address, out.size());

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,25 @@ constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
   return ((uint32_t(segment) << 4) + offset) & kAddressMask;
 }
 constexpr uint32_t linear(FarPtr p) { return linear(p.segment, p.offset); }
+
+// A field of a record in guest memory (a PSP, an MCB, the BIOS data area):
+// its offset in the record, its width in its type. Memory reads and writes
+// it as a T and nothing else, so a word field cannot be read as a byte.
+template <class T>
+struct Field {
+  static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t> ||
+                    std::is_same_v<T, FarPtr>,
+                "a field is a byte, a word, a dword or a far pointer");
+  uint16_t offset;
+};
+
+// N fields of one type in a row (the BIOS's cursor positions, port addresses).
+template <class T, int N>
+struct FieldArray {
+  uint16_t offset;
+  static constexpr int kCount = N;
+  constexpr Field<T> at(int i) const { return {uint16_t(offset + i * (std::is_same_v<T, FarPtr> ? 4 : int(sizeof(T))))}; }
+};
 
 class Memory {
  public:
@@ -82,6 +102,29 @@ class Memory {
     write16(address, p.offset);
     write16(address + 2, p.segment);
   }
+
+  // Fields of the record that starts at `record` (a linear address), or at
+  // offset 0 of segment `segment`.
+  template <class T>
+  T get(uint32_t record, Field<T> field) const {
+    uint32_t at = record + field.offset;
+    if constexpr (std::is_same_v<T, uint8_t>) return read8(at);
+    else if constexpr (std::is_same_v<T, uint16_t>) return read16(at);
+    else if constexpr (std::is_same_v<T, uint32_t>) return read32(at);
+    else return read_far(at);
+  }
+  template <class T>
+  void set(uint32_t record, Field<T> field, std::type_identity_t<T> value) {
+    uint32_t at = record + field.offset;
+    if constexpr (std::is_same_v<T, uint8_t>) write8(at, value);
+    else if constexpr (std::is_same_v<T, uint16_t>) write16(at, value);
+    else if constexpr (std::is_same_v<T, uint32_t>) write32(at, value);
+    else write_far(at, value);
+  }
+  template <class T>
+  T get(FarPtr record, Field<T> field) const { return get(linear(record), field); }
+  template <class T>
+  void set(FarPtr record, Field<T> field, std::type_identity_t<T> value) { set(linear(record), field, value); }
 
   // Bulk copies wrap at 1 MiB byte by byte where they cross the top.
   void copy_in(uint32_t address, std::span<const uint8_t> data);

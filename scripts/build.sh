@@ -6,4 +6,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
 shift || true
 cmake -S "$top" -B "$dir" -G Ninja -DBOOKDISK_WERROR=ON "$@" >/dev/null
-cmake --build "$dir" --parallel
+# Other builds share the machine: eight jobs unless told otherwise.
+cmake --build "$dir" --parallel "${BOOKDISK_JOBS:-8}"

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Builds the project and opens a sample book in this terminal.
+# Builds the project and starts a disk's menu in this terminal: disk 1
+# unless a number 1, 2 or 3 is given. Further words go to the runner as
+# options, before the menu program (for example --mono).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+disk=${1:-1}
+case "$disk" in
+  1|2|3) shift || true ;;
+  *) echo "usage: scripts/run.sh [1|2|3] [bookdisk options...]" >&2; exit 2 ;;
+esac
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh" "$top/build" >/dev/null
-exec "$top/build/apps/bookdisk/bookdisk" "$@" "$top/build/payloads/books/GARDEN.COM"
+exec "$top/build/apps/bookdisk/bookdisk" "$@" "$top/build/disks/disk$disk/CHOOSER$disk.COM"

@@ -58,6 +58,16 @@ inline constexpr uint16_t kBookTitle = 0x07C;        // 98 bytes, book
 inline constexpr uint16_t kBookTitleSize = 98;
 inline constexpr uint16_t kTitlePosition = 0x0DE;    // word, book
 
+// What the next pass draws (RedrawLevel): each level draws what the lower
+// ones draw and more.
+inline constexpr uint8_t kRedrawMoved = 0;   // the index bar, or the chapter's status and lines
+inline constexpr uint8_t kRedrawText = 2;    // the chapter's lines moved; its frame stays
+inline constexpr uint8_t kRedrawIndex = 4;   // the frame with the index rows or the chapter header
+inline constexpr uint8_t kRedrawScreen = 5;  // the whole screen, after a box covered it
+// The view a pass runs (ViewMode); any other value counts as the index.
+inline constexpr uint8_t kIndexView = 0;
+inline constexpr uint8_t kChapterView = 1;
+
 // Display options bits.
 inline constexpr uint8_t kHideLineNumber = 0x01;
 inline constexpr uint8_t kHideChapterNumbers = 0x02;

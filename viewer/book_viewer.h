@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bios/keyboard.h"
+#include "platform/bios/video.h"
 #include "platform/machine.h"
 #include "viewer/book_image.h"
 
@@ -19,24 +20,12 @@ namespace viewer {
 
 using platform::KeyCode;
 
-inline constexpr uint16_t kRowBytes = 160;
-inline constexpr uint16_t kCellBytes = 2;
+using platform::kCellBytes;
+using platform::kRowBytes;
 constexpr uint16_t cell_at(int row, int column) { return uint16_t(row * kRowBytes + column * kCellBytes); }
 
 // Scan codes the views and dialogs act on.
-namespace scan {
-inline constexpr uint8_t kEsc = 0x01;
-inline constexpr uint8_t kEnter = 0x1C;
-inline constexpr uint8_t kUp = 0x48;
-inline constexpr uint8_t kDown = 0x50;
-inline constexpr uint8_t kPgUp = 0x49;
-inline constexpr uint8_t kPgDn = 0x51;
-inline constexpr uint8_t kHome = 0x47;
-inline constexpr uint8_t kEnd = 0x4F;
-inline constexpr uint8_t kLeft = 0x4B;
-inline constexpr uint8_t kRight = 0x4D;
-inline constexpr uint8_t kP = 0x19;
-}  // namespace scan
+namespace scan = platform::scan;
 
 // What the markup writers hand back.
 struct MarkupResult {
@@ -139,9 +128,20 @@ class BookViewer {
   void scroll_line_down();
   void return_to_index();
   void confirm_quit();
+  // The keys' actions that are more than one of the above.
+  void index_page_up();
+  void index_page_down();
+  void index_home();
+  void index_end();
+  void chapter_page_up();
+  void chapter_page_down();
+  void chapter_home();
+  void chapter_end();
+  void open_previous_chapter();
+  void open_next_chapter();
+  void print_if_allowed();
 
  private:
-  void bios_video(platform::Registers& r) { machine_.interrupt(0x10, r); }
   // write_markup_limited, adding the bytes it reads to a budget of the caller.
   MarkupResult write_markup_counted(uint16_t text, uint16_t cell, uint8_t attribute,
                                     uint16_t max_cells, uint32_t& read);
@@ -154,6 +154,9 @@ class BookViewer {
   // program's own.
   std::vector<uint8_t> private_save_;
   bool saved_in_guest_ = false;
+  // Where the ChapterStatus last began in the top edge, while the frame
+  // has not been drawn again since.
+  std::optional<uint16_t> status_start_;
 };
 
 // Thrown when the terminate call returned, to leave the views; the program

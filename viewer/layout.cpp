@@ -110,7 +110,7 @@ void BookViewer::draw_index_bar() {
 }
 
 void BookViewer::draw_chapter_header() {
-  if (image_.redraw_level() > 2) {
+  if (image_.redraw_level() > layout::kRedrawText) {
     const uint16_t origin = image_.screen_origin();
     draw_screen_frame(image_.attribute(0));
     draw_title(uint16_t(cell_at(0, 2) + origin), image_.attribute(0));
@@ -118,13 +118,17 @@ void BookViewer::draw_chapter_header() {
     uint16_t help = long_help ? layout::kChapterHelpLong : layout::kChapterHelpShort;
     uint16_t where = long_help ? layout::kChapterHelpLongPosition : layout::kChapterHelpShortPosition;
     write_markup(help, image_.help_position(where), image_.attribute(0));
+    // The frame's top edge is whole again: no old status is left in it.
+    status_start_.reset();
   }
   draw_chapter_status();
 }
 
 void BookViewer::draw_chapter_status() {
   // Built from the right, so that it always ends next to the top-right
-  // corner; when it gets shorter its leading C4h covers where it began.
+  // corner; when it gets shorter its leading C4h covers where it began, and
+  // the edge is drawn again over any cells further left that the longer
+  // status held (Home from line 100 takes two digits away).
   const uint16_t origin = image_.screen_origin();
   const uint8_t options = image_.display_options();
   const uint8_t attribute = image_.attribute(0);
@@ -132,17 +136,25 @@ void BookViewer::draw_chapter_status() {
   bool chapter_part = !(options & layout::kHideChapterNumbers);
   // With both parts hidden the status is empty, its closing blank too.
   if (!line_part && !chapter_part) return;
-  put_character(uint16_t(cell_at(0, kLastTextColumn) + origin), kBlank);
+  uint16_t first = uint16_t(cell_at(0, kLastTextColumn) + origin);
+  put_character(first, kBlank);
   uint16_t cell = uint16_t(cell_at(0, kLastTextColumn - 1) + origin);
   if (line_part) {
     cell = write_number(uint16_t(image_.top_line() + 1), cell);
     write_right_aligned(layout::kLineLabel, cell, attribute);
+    first = uint16_t(cell - (string_length(layout::kLineLabel) - 1) * kCellBytes);
     cell = uint16_t(cell - string_length(layout::kLineLabel) * kCellBytes);
   }
   if (chapter_part) {
     cell = write_number(uint16_t(image_.index_top() + image_.index_row()), cell);
     write_right_aligned(layout::kStatusLabel, cell, attribute);
+    first = uint16_t(cell - (string_length(layout::kStatusLabel) - 1) * kCellBytes);
   }
+  if (status_start_ && *status_start_ < first && first - *status_start_ < kRowBytes) {
+    const uint8_t edge = image_.byte(uint16_t(layout::kBoxCharacters + 1));
+    for (uint16_t at = *status_start_; at < first; at = uint16_t(at + kCellBytes)) put_cell(at, edge, attribute);
+  }
+  status_start_ = first;
 }
 
 void BookViewer::draw_scroll_marks() {

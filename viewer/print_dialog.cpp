@@ -34,16 +34,6 @@ constexpr uint16_t kPortNames = 8;
 constexpr uint16_t kFormFeedsNo = 24;
 constexpr uint16_t kFormFeedsYes = 27;
 
-namespace key {
-constexpr uint8_t kC = 0x2E;
-constexpr uint8_t kP = 0x19;
-constexpr uint8_t kF = 0x21;
-constexpr uint8_t kKeypadPlus = 0x4E;
-constexpr uint8_t kEqualsPlus = 0x0D;
-constexpr uint8_t kKeypadMinus = 0x4A;
-constexpr uint8_t kMinus = 0x0C;
-}  // namespace key
-
 uint16_t from_anchor(const BookImage& image, int delta) {
   return uint16_t(image.dialog_anchor() + delta);
 }
@@ -67,7 +57,7 @@ void draw_print_values(BookViewer& v) {
 
 void draw_print_dialog(BookViewer& v) {
   BookImage& image = v.image();
-  image.set_redraw_level(5);
+  image.set_redraw_level(layout::kRedrawScreen);
   image.set_print_aborted(0);
   v.draw_box(layout::kBoxCharacters, from_anchor(image, kMarginAreaFromAnchor), kMarginAreaWidth,
              kMarginAreaHeight, kMarginAreaAttribute);
@@ -88,31 +78,31 @@ void run_print_dialog(BookViewer& v) {
     switch (uint8_t(v.read_key() >> 8)) {
       case scan::kEsc:
         return;
-      case key::kC:
+      case scan::kC:
         image.set_print_range(uint8_t((image.print_range() + 1) & 1));
         v.beep();
         draw_print_values(v);
         break;
-      case key::kP:
+      case scan::kP:
         image.set_print_port(uint16_t((image.print_port() + 1) & 3));
         v.beep();
         draw_print_values(v);
         break;
-      case key::kF:
+      case scan::kF:
         image.set_form_feeds(uint8_t((image.form_feeds() + 1) & 1));
         v.beep();
         draw_print_values(v);
         break;
-      case key::kKeypadPlus:
-      case key::kEqualsPlus:
+      case scan::kKeypadPlus:
+      case scan::kEquals:
         image.set_left_margin(uint16_t(image.left_margin() + 1));
         v.beep();
         // The whole dialog, so that a number of another length leaves no
         // stray digit.
         draw_print_dialog(v);
         break;
-      case key::kKeypadMinus:
-      case key::kMinus:
+      case scan::kKeypadMinus:
+      case scan::kMinus:
         if (image.left_margin() > 0) image.set_left_margin(uint16_t(image.left_margin() - 1));
         v.beep();
         draw_print_dialog(v);

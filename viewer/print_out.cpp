@@ -2,6 +2,7 @@
 
 #include "platform/registers.h"
 #include "viewer/book_viewer.h"
+#include "platform/bios/bios_calls.h"
 
 namespace viewer {
 
@@ -21,7 +22,6 @@ constexpr uint16_t kSmallBoxFromAnchor = 0x0AE;
 constexpr uint8_t kParallelTries = 3;
 constexpr uint8_t kParallelFailed = 0x09;   // time-out or I/O error
 constexpr uint8_t kSerialTimeOut = 0x80;
-constexpr uint8_t kAbortScanA = 0x1E;
 // A record whose 00 a patched image lost still ends within the segment.
 constexpr uint32_t kSegmentBytes = 0x10000;
 
@@ -30,7 +30,7 @@ constexpr uint32_t kSegmentBytes = 0x10000;
 PrintOut::PrintOut(BookViewer& viewer) : viewer_(viewer), image_(viewer.image()) {}
 
 void PrintOut::print_selection() {
-  image_.set_redraw_level(5);
+  image_.set_redraw_level(layout::kRedrawScreen);
   if (image_.print_range() == 1) {
     uint16_t count = image_.chapter_count();
     for (uint16_t chapter = 0; chapter < count; ++chapter) {
@@ -107,8 +107,8 @@ void PrintOut::send_blanks(uint32_t count) {
 // attribute are dropped: "#B", "#F", the digits, and likewise the lower-case
 // "#b" and "#f" and the ColourEscape "~" with two hexadecimal digits, which
 // the screen takes as attributes too; a "~" that the screen shows as text is
-// printed. A "#" before any other byte is dropped and that byte is decoded
-// in its own right, so "##1" prints nothing.
+// printed. "##" prints the "#" the screen shows. A "#" before any other
+// byte is dropped and that byte is decoded in its own right.
 uint16_t PrintOut::print_text_line(uint16_t position) {
   uint16_t at = position;
   for (uint32_t read = 0; read < kSegmentBytes; ++read) {
@@ -126,7 +126,12 @@ uint16_t PrintOut::print_text_line(uint16_t position) {
       send_blanks(uint8_t(count - layout::kIndentCountBase));
     } else if (b == layout::kAttributeEscape) {
       uint8_t u = BookViewer::to_upper(image_.byte(at));
-      if (u == 'B' || u == 'F' || (u >= '0' && u <= '9')) at = uint16_t(at + 1);
+      if (u == 'B' || u == 'F' || (u >= '0' && u <= '9')) {
+        at = uint16_t(at + 1);
+      } else if (u == layout::kAttributeEscape) {
+        send_print_byte(u);
+        at = uint16_t(at + 1);
+      }
       // Otherwise the next byte (00 included) is read as content of its own.
     } else if (b == layout::kColourEscape) {
       bool escape = BookViewer::hex_digit_value(image_.byte(at)) &&
@@ -144,22 +149,15 @@ uint16_t PrintOut::print_text_line(uint16_t position) {
 }
 
 bool PrintOut::try_port(uint8_t byte) {
-  platform::Registers r;
   uint16_t port = image_.print_port();
   if (port >= 2) {
     // Serial: send character on COM1 or COM2. The port keeps the line
     // settings it has; the viewer never initialises it.
-    r.ax = platform::Registers::make(0x01, byte);
-    r.dx = uint16_t(port - 2);
-    viewer_.machine().interrupt(0x14, r);
-    return r.ah() < kSerialTimeOut;
+    return platform::bios::send_serial(viewer_.machine(), uint16_t(port - 2), byte) < kSerialTimeOut;
   }
   // Parallel: only time-out and I/O error count as failures; paper out,
   // busy and the rest are the printer's business.
-  r.ax = platform::Registers::make(0x00, byte);
-  r.dx = port;
-  viewer_.machine().interrupt(0x17, r);
-  return (r.ah() & kParallelFailed) == 0;
+  return (platform::bios::print_char(viewer_.machine(), port, byte) & kParallelFailed) == 0;
 }
 
 void PrintOut::send_print_byte(uint8_t byte) {
@@ -182,11 +180,8 @@ void PrintOut::send_print_byte(uint8_t byte) {
     viewer_.write_block(layout::kPrintErrorBoxRows, box, kPrintErrorAttribute);
     viewer_.beep();
     // The answer comes from the BIOS keyboard alone, without idle calls.
-    platform::Registers r;
-    r.ax = 0x0000;
-    viewer_.machine().interrupt(0x16, r);
-    uint8_t scan_code = r.ah();
-    if (scan_code == scan::kEsc || scan_code == kAbortScanA) {
+    uint8_t scan_code = uint8_t(platform::bios::read_key(viewer_.machine()) >> 8);
+    if (scan_code == scan::kEsc || scan_code == scan::kA) {
       // The byte is dropped and no key poll follows.
       image_.set_print_aborted(1);
       return;
@@ -198,13 +193,8 @@ void PrintOut::send_print_byte(uint8_t byte) {
 
 void PrintOut::poll_for_escape() {
   for (;;) {
-    platform::Registers r;
-    r.ax = 0x0100;
-    viewer_.machine().interrupt(0x16, r);
-    if (r.zero) return;
-    r.ax = 0x0000;
-    viewer_.machine().interrupt(0x16, r);
-    if (r.ah() == scan::kEsc) {
+    if (!platform::bios::peek_key(viewer_.machine())) return;
+    if (uint8_t(platform::bios::read_key(viewer_.machine()) >> 8) == scan::kEsc) {
       image_.set_print_aborted(1);
       return;
     }

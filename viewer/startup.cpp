@@ -3,6 +3,8 @@
 #include "platform/bios/video.h"
 #include "platform/dos/psp.h"
 #include "viewer/book_viewer.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 
 namespace viewer {
 
@@ -19,26 +21,20 @@ void BookViewer::start_viewer() {
   read_chapter_argument();
   find_display();
 
-  platform::Registers r;
-  r.ax = 0x0300;
-  r.set_bh(image_.display_page());
-  bios_video(r);
-  image_.set_saved_cursor_position(r.dx);
-  image_.set_saved_cursor_shape(r.cx);
+  platform::bios::Cursor cursor = platform::bios::cursor(machine_, image_.display_page());
+  image_.set_saved_cursor_position(cursor.position);
+  image_.set_saved_cursor_shape(cursor.shape);
 
   save_screen();
 
-  r = {};
-  r.ax = 0x0100;
-  r.cx = kHiddenCursor;
-  bios_video(r);
+  platform::bios::set_cursor_shape(machine_, kHiddenCursor);
 
-  image_.set_redraw_level(5);
-  if (image_.view_mode() == 1) {
+  image_.set_redraw_level(layout::kRedrawScreen);
+  if (image_.view_mode() == layout::kChapterView) {
     open_chapter();
   } else {
     // 0, or anything else a patched image holds: the index needs no open chapter.
-    image_.set_view_mode(0);
+    image_.set_view_mode(layout::kIndexView);
   }
   run_views();
 }
@@ -62,7 +58,7 @@ void BookViewer::read_chapter_argument() {
     value = uint16_t(value * 10 + (b - '0'));  // wraps modulo 65536
   }
   if (value == 0) {
-    image_.set_view_mode(0);
+    image_.set_view_mode(layout::kIndexView);
     return;
   }
   uint16_t count = image_.chapter_count();
@@ -72,10 +68,8 @@ void BookViewer::read_chapter_argument() {
 }
 
 void BookViewer::find_display() {
-  platform::Registers r;
-  r.ax = 0x0F00;
-  bios_video(r);
-  if (r.al() == platform::kMonoMode) {
+  platform::bios::VideoMode video = platform::bios::video_mode(machine_);
+  if (video.mode == platform::kMonoMode) {
     for (uint16_t i = 0; i < layout::kAttributeEntries; ++i) {
       image_.set_byte(uint16_t(layout::kAttributeTable + i),
                       image_.byte(uint16_t(layout::kMonoAttributes + i)));
@@ -83,8 +77,8 @@ void BookViewer::find_display() {
     image_.set_display_segment(platform::kMonoSegment);
     image_.set_display_page(0);
   } else {
-    image_.set_display_segment(uint16_t(platform::kColourSegment + r.bh() * 0x100));
-    image_.set_display_page(r.bh());
+    image_.set_display_segment(uint16_t(platform::kColourSegment + video.page * 0x100));
+    image_.set_display_page(video.page);
   }
 }
 
@@ -129,39 +123,24 @@ void BookViewer::restore_screen() {
 
 void BookViewer::exit_viewer() {
   restore_screen();
-  platform::Registers r;
-  r.ax = 0x0100;
-  r.cx = image_.saved_cursor_shape();
-  bios_video(r);
-  r = {};
-  r.ax = 0x0200;
-  r.set_bh(image_.display_page());
-  r.dx = image_.saved_cursor_position();
-  bios_video(r);
+  platform::bios::set_cursor_shape(machine_, image_.saved_cursor_shape());
+  platform::bios::set_cursor(machine_, image_.display_page(), image_.saved_cursor_position());
 
   // The book sets no exit code of its own, but one reaches DOS and the menu
   // that started the book starts its highlight bar on the item of that
   // number. 0 puts the bar on the first item, the same every time, instead
   // of whatever the last BIOS call happened to leave in AL.
-  r = {};
-  r.ax = 0x4C00;
-  machine_.interrupt(0x21, r);
+  platform::dos::terminate(machine_, 0);
   throw ViewerEnded{};
 }
 
 KeyCode BookViewer::wait_key_idle() {
   for (;;) {
-    platform::Registers r;
-    r.ax = 0x0100;
-    machine_.interrupt(0x16, r);
-    if (!r.zero) break;
+    if (platform::bios::peek_key(machine_)) break;
     // Nothing to do until a key comes: the host may sleep until then.
     machine_.idle(platform::IdleHint::until_input());
   }
-  platform::Registers r;
-  r.ax = 0x0000;
-  machine_.interrupt(0x16, r);
-  return r.ax;
+  return platform::bios::read_key(machine_);
 }
 
 KeyCode BookViewer::read_key() {

@@ -9,14 +9,65 @@
 
 namespace viewer {
 
+namespace L = layout;
+
 namespace {
+
 // End in a chapter scrolls a fixed number of lines, not the line count.
 constexpr unsigned kEndScrollLines = 1000;
+
+// What each view does with a key, by scan code; other keys do nothing.
+struct KeyAction {
+  uint8_t scan_code;
+  void (BookViewer::*action)();
+};
+
+constexpr KeyAction kIndexKeys[] = {
+    {scan::kEsc, &BookViewer::confirm_quit},
+    {scan::kEnter, &BookViewer::open_chapter},
+    {scan::kUp, &BookViewer::select_previous_chapter},
+    {scan::kDown, &BookViewer::select_next_chapter},
+    {scan::kPgUp, &BookViewer::index_page_up},
+    {scan::kPgDn, &BookViewer::index_page_down},
+    {scan::kHome, &BookViewer::index_home},
+    {scan::kEnd, &BookViewer::index_end},
+    {scan::kP, &BookViewer::print_if_allowed},
+};
+
+constexpr KeyAction kChapterKeys[] = {
+    {scan::kEsc, &BookViewer::confirm_quit},
+    {scan::kEnter, &BookViewer::return_to_index},
+    {scan::kUp, &BookViewer::scroll_line_up},
+    {scan::kDown, &BookViewer::scroll_line_down},
+    {scan::kPgUp, &BookViewer::chapter_page_up},
+    {scan::kPgDn, &BookViewer::chapter_page_down},
+    {scan::kHome, &BookViewer::chapter_home},
+    {scan::kEnd, &BookViewer::chapter_end},
+    {scan::kLeft, &BookViewer::open_previous_chapter},
+    {scan::kRight, &BookViewer::open_next_chapter},
+    {scan::kP, &BookViewer::print_if_allowed},
+};
+
+// Only the scan code counts, so a key acts the same with any character.
+template <size_t N>
+void act_on(BookViewer& viewer, const KeyAction (&table)[N], KeyCode key) {
+  for (const KeyAction& k : table) {
+    if (k.scan_code == uint8_t(key >> 8)) {
+      (viewer.*k.action)();
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+void BookViewer::print_if_allowed() {
+  if (image_.print_allowed() == 1) run_print_dialog(*this);
+}
 
 void BookViewer::run_views() {
   for (;;) {
-    if (image_.view_mode() == 1) {
+    if (image_.view_mode() == L::kChapterView) {
       run_chapter_view();
     } else {
       run_index_view();
@@ -27,18 +78,18 @@ void BookViewer::run_views() {
 // --- index view ---
 
 void BookViewer::run_index_view() {
-  while (image_.view_mode() != 1) index_pass();
+  while (image_.view_mode() != L::kChapterView) index_pass();
 }
 
 void BookViewer::index_pass() {
   draw_index_view();
   KeyCode key = read_key();
-  image_.set_redraw_level(0);
+  image_.set_redraw_level(L::kRedrawMoved);
   handle_index_key(key);
 }
 
 void BookViewer::draw_index_view() {
-  if (image_.redraw_level() >= 4) {
+  if (image_.redraw_level() >= L::kRedrawIndex) {
     draw_index_screen();
     const uint32_t top = image_.index_top();
     const uint32_t end = std::min<uint32_t>(top + image_.window_rows(), image_.chapter_count());
@@ -53,40 +104,24 @@ void BookViewer::draw_index_view() {
   draw_index_bar();
 }
 
-void BookViewer::handle_index_key(KeyCode key) {
-  switch (uint8_t(key >> 8)) {
-    case scan::kEsc:
-      confirm_quit();
-      break;
-    case scan::kEnter:
-      open_chapter();
-      break;
-    case scan::kUp:
-      select_previous_chapter();
-      break;
-    case scan::kDown:
-      select_next_chapter();
-      break;
-    case scan::kPgUp:
-      for (unsigned i = image_.window_rows(); i > 0; --i) select_previous_chapter();
-      break;
-    case scan::kPgDn:
-      for (unsigned i = image_.window_rows(); i > 0; --i) select_next_chapter();
-      break;
-    case scan::kHome:
-      image_.set_index_top(0);
-      image_.set_index_row(1);
-      image_.set_redraw_level(4);
-      break;
-    case scan::kEnd:
-      for (unsigned i = image_.chapter_count(); i > 0; --i) select_next_chapter();
-      break;
-    case scan::kP:
-      if (image_.print_allowed() == 1) run_print_dialog(*this);
-      break;
-    default:
-      break;
-  }
+void BookViewer::handle_index_key(KeyCode key) { act_on(*this, kIndexKeys, key); }
+
+void BookViewer::index_page_up() {
+  for (unsigned i = image_.window_rows(); i > 0; --i) select_previous_chapter();
+}
+
+void BookViewer::index_page_down() {
+  for (unsigned i = image_.window_rows(); i > 0; --i) select_next_chapter();
+}
+
+void BookViewer::index_home() {
+  image_.set_index_top(0);
+  image_.set_index_row(1);
+  image_.set_redraw_level(L::kRedrawIndex);
+}
+
+void BookViewer::index_end() {
+  for (unsigned i = image_.chapter_count(); i > 0; --i) select_next_chapter();
 }
 
 void BookViewer::select_previous_chapter() {
@@ -94,7 +129,7 @@ void BookViewer::select_previous_chapter() {
     image_.set_index_row(uint16_t(image_.index_row() - 1));
   } else if (image_.index_top() > 0) {
     image_.set_index_top(uint16_t(image_.index_top() - 1));
-    image_.set_redraw_level(4);
+    image_.set_redraw_level(L::kRedrawIndex);
   }
 }
 
@@ -108,7 +143,7 @@ void BookViewer::select_next_chapter() {
     image_.set_index_row(uint16_t(row + 1));
   } else {
     if (count - top > rows) image_.set_index_top(uint16_t(top + 1));
-    image_.set_redraw_level(4);
+    image_.set_redraw_level(L::kRedrawIndex);
   }
 }
 
@@ -117,8 +152,8 @@ void BookViewer::select_next_chapter() {
 void BookViewer::open_chapter() {
   // Sets the selected chapter up; the control loop then runs the chapter
   // view's passes, so Left and Right reopen without nesting.
-  image_.set_view_mode(1);
-  image_.set_redraw_level(5);
+  image_.set_view_mode(L::kChapterView);
+  image_.set_redraw_level(L::kRedrawScreen);
   ChapterLocation chapter = image_.find_chapter(image_.selected_chapter());
   image_.set_chapter_text(chapter.text);
   image_.set_line_count(chapter.line_count);
@@ -126,19 +161,19 @@ void BookViewer::open_chapter() {
 }
 
 void BookViewer::run_chapter_view() {
-  while (image_.view_mode() == 1) chapter_pass();
+  while (image_.view_mode() == L::kChapterView) chapter_pass();
 }
 
 void BookViewer::chapter_pass() {
   draw_chapter_view();
   KeyCode key = read_key();
-  image_.set_redraw_level(0);
+  image_.set_redraw_level(L::kRedrawMoved);
   handle_chapter_key(key);
 }
 
 void BookViewer::draw_chapter_view() {
   draw_chapter_header();
-  image_.set_redraw_level(0);
+  image_.set_redraw_level(L::kRedrawMoved);
   const uint32_t lines = image_.line_count();
   const uint32_t top = image_.top_line();
   const uint32_t rows = image_.window_rows();
@@ -153,77 +188,63 @@ void BookViewer::draw_chapter_view() {
   draw_scroll_marks();
 }
 
-void BookViewer::handle_chapter_key(KeyCode key) {
-  switch (uint8_t(key >> 8)) {
-    case scan::kEsc:
-      confirm_quit();
-      break;
-    case scan::kEnter:
-      return_to_index();
-      break;
-    case scan::kUp:
-      scroll_line_up();
-      break;
-    case scan::kDown:
-      scroll_line_down();
-      break;
-    case scan::kPgUp:
-      for (unsigned i = image_.window_rows(); i > 0; --i) scroll_line_up();
-      break;
-    case scan::kPgDn:
-      for (unsigned i = image_.window_rows(); i > 0; --i) scroll_line_down();
-      break;
-    case scan::kHome:
-      image_.set_top_line(0);
-      image_.set_redraw_level(2);
-      break;
-    case scan::kEnd:
-      for (unsigned i = kEndScrollLines; i > 0; --i) scroll_line_down();
-      break;
-    case scan::kLeft:
-      select_previous_chapter();
-      open_chapter();
-      break;
-    case scan::kRight:
-      select_next_chapter();
-      open_chapter();
-      break;
-    case scan::kP:
-      if (image_.print_allowed() == 1) run_print_dialog(*this);
-      break;
-    default:
-      break;
-  }
+void BookViewer::handle_chapter_key(KeyCode key) { act_on(*this, kChapterKeys, key); }
+
+void BookViewer::chapter_page_up() {
+  for (unsigned i = image_.window_rows(); i > 0; --i) scroll_line_up();
+}
+
+void BookViewer::chapter_page_down() {
+  for (unsigned i = image_.window_rows(); i > 0; --i) scroll_line_down();
+}
+
+void BookViewer::chapter_home() {
+  image_.set_top_line(0);
+  image_.set_redraw_level(L::kRedrawText);
+}
+
+void BookViewer::chapter_end() {
+  for (unsigned i = kEndScrollLines; i > 0; --i) scroll_line_down();
+}
+
+void BookViewer::open_previous_chapter() {
+  select_previous_chapter();
+  open_chapter();
+}
+
+void BookViewer::open_next_chapter() {
+  select_next_chapter();
+  open_chapter();
 }
 
 void BookViewer::scroll_line_up() {
   if (image_.top_line() > 0) {
     image_.set_top_line(uint16_t(image_.top_line() - 1));
-    image_.set_redraw_level(2);
+    image_.set_redraw_level(L::kRedrawText);
   }
 }
 
 void BookViewer::scroll_line_down() {
   if (uint32_t(image_.top_line()) + image_.window_rows() < image_.line_count()) {
     image_.set_top_line(uint16_t(image_.top_line() + 1));
-    image_.set_redraw_level(2);
+    image_.set_redraw_level(L::kRedrawText);
   }
 }
 
 void BookViewer::return_to_index() {
-  image_.set_redraw_level(5);
-  image_.set_view_mode(0);
+  image_.set_redraw_level(L::kRedrawScreen);
+  image_.set_view_mode(L::kIndexView);
 }
 
 // --- quitting ---
 
 void BookViewer::confirm_quit() {
   if (image_.quit_confirm() != 1) exit_viewer();
-  write_block(layout::kQuitBoxRows, uint16_t(image_.dialog_anchor() - 0xAE), image_.attribute(9));
+  write_block(L::kQuitBoxRows, uint16_t(image_.dialog_anchor() - 0xAE), image_.attribute(9));
   beep();
   KeyCode key = read_key();
   if (uint8_t(key) == 'N') {
-    image_.set_redraw_level(5);
+    image_.set_redraw_level(L::kRedrawScreen);
     return;
   }
   exit_viewer();

@@ -2,6 +2,7 @@
 // They store cells straight into display memory; none moves the cursor.
 
 #include "viewer/book_viewer.h"
+#include "platform/bios/bios_calls.h"
 
 namespace viewer {
 
@@ -95,76 +96,126 @@ MarkupResult BookViewer::write_block(uint16_t block, uint16_t cell, uint8_t attr
   return r;
 }
 
-TextLineResult BookViewer::draw_text_line(uint16_t record, uint16_t cell) {
-  uint8_t attribute = image_.attribute(1);
-  uint32_t cells_left = image_.text_width();
-  uint16_t at = record;
-  uint16_t out = cell;
-  auto put = [&](uint8_t c) {
-    put_cell(out, c, attribute);
-    out = uint16_t(out + kCellBytes);
-    --cells_left;
-  };
-  auto blanks = [&](uint32_t n) {
-    while (n-- > 0 && cells_left > 0) put(kBlank);
-  };
+namespace {
 
-  bool ended = false;  // the record's 00 has been read
-  uint32_t read = 0;
-  while (cells_left > 0 && read < kSegmentBytes) {
-    uint8_t b = image_.byte(at);
-    at = uint16_t(at + 1);
-    ++read;
-    if (b == 0) {
-      ended = true;
-      break;
-    }
-    if (b >= layout::kIndentFirst && b <= layout::kIndentLast) {
-      blanks(b - layout::kIndentCount);
-    } else if (b == layout::kIndentCount) {
-      uint8_t c = image_.byte(at);
-      if (c == 0) continue;  // the 00 ends the record; the E0h writes nothing
-      at = uint16_t(at + 1);
-      blanks(uint8_t(c - layout::kIndentCountBase));
-    } else if (b == layout::kAttributeEscape) {
-      uint8_t x = image_.byte(at);
-      if (x == 0) continue;  // as above: the "#" writes nothing
-      at = uint16_t(at + 1);
-      uint8_t u = to_upper(x);
-      if (u == 'B') {
-        attribute |= 0x08;
-      } else if (u == 'F') {
-        attribute |= 0x80;
-      } else if (x >= '0' && x <= '9') {
-        attribute = image_.attribute(x - '0');
+// One text line of a chapter: the record's bytes drawn into one row of the
+// text window until the record ends or the row is full.
+class TextLineWriter {
+ public:
+  TextLineWriter(BookViewer& viewer, uint16_t record, uint16_t cell)
+      : viewer_(viewer),
+        image_(viewer.image()),
+        attribute_(image_.attribute(1)),
+        cells_left_(image_.text_width()),
+        at_(record),
+        out_(cell) {}
+
+  // The record's 00 read (or the segment's end) with cells to spare: true
+  // when the record ended.
+  bool write_content() {
+    while (cells_left_ > 0 && read_ < kSegmentBytes) {
+      uint8_t b = next_byte();
+      if (b == 0) return true;
+      if (b >= layout::kIndentFirst && b <= layout::kIndentLast) {
+        blanks(b - layout::kIndentCount);
+      } else if (b == layout::kIndentCount) {
+        counted_indent();
+      } else if (b == layout::kAttributeEscape) {
+        attribute_escape();
+      } else if (b == layout::kColourEscape) {
+        colour_escape(b);
       } else {
-        put(x);
+        put(b);
       }
-    } else if (b == layout::kColourEscape) {
-      auto first = hex_digit_value(image_.byte(at));
-      auto second = first ? hex_digit_value(image_.byte(uint16_t(at + 1))) : std::nullopt;
-      if (first && second) {
-        attribute = uint8_t(*second * 16 + *first);
-        at = uint16_t(at + 2);
-      } else {
-        put(b);  // a plain "~"; what follows is read again as content
-      }
-    } else {
-      put(b);
     }
+    return false;
   }
-  if (ended) {
-    // The fill takes the colour of the line's last escape.
-    blanks(cells_left);
-  } else {
-    // The row is full: the rest of the record is passed over unseen.
-    for (; read < kSegmentBytes; ++read) {
-      uint8_t b = image_.byte(at);
-      at = uint16_t(at + 1);
+
+  // The fill takes the colour of the line's last escape.
+  void fill_row() { blanks(cells_left_); }
+
+  // The row is full: the rest of the record is passed over unseen.
+  void pass_over_rest() {
+    for (; read_ < kSegmentBytes; ++read_) {
+      uint8_t b = image_.byte(at_);
+      at_ = uint16_t(at_ + 1);
       if (b == 0) break;
     }
   }
-  return {at, uint16_t(cell + kRowBytes)};
+
+  uint16_t next_record() const { return at_; }
+
+ private:
+  uint8_t next_byte() {
+    uint8_t b = image_.byte(at_);
+    at_ = uint16_t(at_ + 1);
+    ++read_;
+    return b;
+  }
+
+  void put(uint8_t c) {
+    viewer_.put_cell(out_, c, attribute_);
+    out_ = uint16_t(out_ + kCellBytes);
+    --cells_left_;
+  }
+
+  void blanks(uint32_t n) {
+    while (n-- > 0 && cells_left_ > 0) put(kBlank);
+  }
+
+  void counted_indent() {
+    uint8_t c = image_.byte(at_);
+    if (c == 0) return;  // the 00 ends the record; the E0h writes nothing
+    at_ = uint16_t(at_ + 1);
+    blanks(uint8_t(c - layout::kIndentCountBase));
+  }
+
+  void attribute_escape() {
+    uint8_t x = image_.byte(at_);
+    if (x == 0) return;  // as above: the "#" writes nothing
+    at_ = uint16_t(at_ + 1);
+    uint8_t u = BookViewer::to_upper(x);
+    if (u == 'B') {
+      attribute_ |= 0x08;
+    } else if (u == 'F') {
+      attribute_ |= 0x80;
+    } else if (x >= '0' && x <= '9') {
+      attribute_ = image_.attribute(x - '0');
+    } else {
+      put(x);
+    }
+  }
+
+  void colour_escape(uint8_t b) {
+    auto first = BookViewer::hex_digit_value(image_.byte(at_));
+    auto second = first ? BookViewer::hex_digit_value(image_.byte(uint16_t(at_ + 1))) : std::nullopt;
+    if (first && second) {
+      attribute_ = uint8_t(*second * 16 + *first);
+      at_ = uint16_t(at_ + 2);
+    } else {
+      put(b);  // a plain "~"; what follows is read again as content
+    }
+  }
+
+  BookViewer& viewer_;
+  BookImage& image_;
+  uint8_t attribute_;
+  uint32_t cells_left_;
+  uint16_t at_;
+  uint16_t out_;
+  uint32_t read_ = 0;  // bytes of the record read, held to one segment
+};
+
+}  // namespace
+
+TextLineResult BookViewer::draw_text_line(uint16_t record, uint16_t cell) {
+  TextLineWriter line(*this, record, cell);
+  if (line.write_content()) {
+    line.fill_row();
+  } else {
+    line.pass_over_rest();
+  }
+  return {line.next_record(), uint16_t(cell + kRowBytes)};
 }
 
 std::optional<uint8_t> BookViewer::hex_digit_value(uint8_t c) {
@@ -184,10 +235,7 @@ uint16_t BookViewer::write_number(uint16_t value, uint16_t cell) {
 }
 
 void BookViewer::beep() {
-  platform::Registers r;
-  r.ax = 0x0E07;
-  r.set_bh(image_.display_page());
-  bios_video(r);
+  platform::bios::teletype(machine_, 0x07, image_.display_page());
 }
 
 }  // namespace viewer

@@ -8,13 +8,14 @@
 #include "apps/bookdisk/runner.h"
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto options = bookdisk::parse_options(argc, argv, error);
-  if (!options) {
-    std::cerr << "bookdisk: " << error << "\n" << bookdisk::kUsage;
-    return bookdisk::kStatusUsage;
-  }
+  int status = 0;
+  auto options = bookdisk::parse_options(argc, argv, std::cout, std::cerr, status);
+  if (!options) return status;
   std::error_code ec;
+  if (std::filesystem::is_directory(options->program, ec)) {
+    std::cerr << "bookdisk: " << options->program.string() << ": is a directory, not a program file\n";
+    return bookdisk::kStatusCannotRun;
+  }
   if (!std::filesystem::is_regular_file(options->program, ec)) {
     std::cerr << "bookdisk: " << options->program.string() << ": no such program file\n";
     return bookdisk::kStatusCannotRun;

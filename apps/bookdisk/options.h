@@ -2,6 +2,7 @@
 // The runner's command line.
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,13 +36,14 @@ struct Options {
   bool scripted() const { return keys.has_value(); }
 };
 
-// Parses argv; on failure returns nothing and sets error.
-std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
+// Parses argv: the options of a run; or nothing, with the status to exit
+// with: 0 once --help or --version is answered on out, 2 once a usage error
+// is written to err.
+std::optional<Options> parse_options(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err, int& status);
 
 // The DOS command tail for the arguments: each preceded by a blank, as the
 // command shell passes them.
 std::string command_tail(const std::vector<std::string>& arguments);
-
-extern const char* const kUsage;
 
 }  // namespace bookdisk

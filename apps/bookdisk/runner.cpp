@@ -5,10 +5,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "apps/bookdisk/print_commands.h"
 #include "host/scripted_host.h"
 #include "host/screen_dump.h"
 #include "interp/menu_program.h"
 #include "platform/dos/command_shell.h"
+#include "platform/host_file.h"
 #include "viewer/book_program.h"
 
 namespace bookdisk {
@@ -54,30 +56,35 @@ void flush_ports(platform::Machine& machine, std::ostream& err) {
 
 namespace {
 
+// No key script comes near this; a larger one (or /dev/zero) is a mistake.
+constexpr size_t kMaxKeyScript = size_t(1) << 20;
+
 bool read_input(const std::string& name, std::string& text, std::ostream& err) {
-  std::ostringstream buf;
-  if (name == "-") {
-    buf << std::cin.rdbuf();
-  } else {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      err << "bookdisk: cannot read " << name << "\n";
-      return false;
-    }
-    buf << in.rdbuf();
+  platform::HostFileRead read = name == "-"
+                                    ? platform::read_host_descriptor(0, kMaxKeyScript)
+                                    : platform::read_host_file(name, kMaxKeyScript, platform::FileKinds::streams_too);
+  if (!read.ok()) {
+    err << "bookdisk: key script " << (name == "-" ? "on standard input" : name) << ": "
+        << platform::describe(read.error, kMaxKeyScript) << "\n";
+    return false;
   }
-  text = buf.str();
+  text.assign(read.bytes.begin(), read.bytes.end());
   return true;
 }
 
+// A dump counts as written only once it is out of the stream's buffer: a
+// full disk shows at the flush, not at the write.
 bool write_output(const std::string& name, const std::string& text, std::ostream& out,
                   std::ostream& err) {
   if (name == "-") {
     out << text;
+    out.flush();
+    if (!out) err << "bookdisk: cannot write the dump to standard output\n";
     return bool(out);
   }
   std::ofstream f(name, std::ios::binary);
   f << text;
+  f.close();
   if (!f) {
     err << "bookdisk: cannot write " << name << "\n";
     return false;
@@ -105,6 +112,7 @@ int run_scripted(const Options& o, std::ostream& out, std::ostream& err, Program
     }
     origin = *c;
   }
+  PrintCommandSignals pass_signals_on;
   host::ScriptedHost host(std::move(*script), origin,
                           platform::Micros(std::llround(o.idle_stop * 1e6)));
   platform::Machine machine(machine_config(o), host);
@@ -126,6 +134,7 @@ int run_scripted(const Options& o, std::ostream& out, std::ostream& err, Program
   bool ok = true;
   if (o.screen) ok &= write_output(*o.screen, host::screen_text(machine), out, err);
   if (o.attrs) ok &= write_output(*o.attrs, host::screen_attributes(machine), out, err);
+  finish_ports(machine, err);
   return ok ? status : kStatusUsage;
 }
 

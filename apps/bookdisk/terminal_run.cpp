@@ -1,6 +1,7 @@
 #include <iostream>
-#include <sstream>
+#include <memory>
 
+#include "apps/bookdisk/print_commands.h"
 #include "apps/bookdisk/runner.h"
 #include "host/terminal_host.h"
 
@@ -12,6 +13,9 @@ constexpr int kStatusTerminalGone = 1;
 constexpr int kStatusInternalError = 70;
 
 int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
+  // From before the terminal is taken to after the print commands are
+  // waited for, a signal that ends the runner ends them too.
+  PrintCommandSignals pass_signals_on;
   std::string error;
   host::TerminalHost::Settings settings;
   settings.mouse = o.mouse;
@@ -25,27 +29,32 @@ int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
   config.mouse = host->mouse_enabled();
 
   platform::Machine::RunResult result;
+  std::unique_ptr<platform::Machine> machine;
   int status = 0;
-  std::ostringstream unsent;
+  std::string failure;
   try {
-    platform::Machine machine(config, *host);
-    host->attach(machine);
-    kinds(machine.dos());
-    result = machine.run_program(o.program, command_tail(o.arguments));
+    machine = std::make_unique<platform::Machine>(config, *host);
+    host->attach(*machine);
+    kinds(machine->dos());
+    result = machine->run_program(o.program, command_tail(o.arguments));
     status = result.exit_code;
-    flush_ports(machine, unsent);
   } catch (const platform::HostStop& stop) {
-    host->close();
-    err << "bookdisk: " << stop.what() << "\n";
-    return kStatusTerminalGone;
+    failure = stop.what();
+    status = kStatusTerminalGone;
   } catch (const std::exception& e) {
-    host->close();
-    err << "bookdisk: " << e.what() << "\n";
-    return kStatusInternalError;
+    failure = e.what();
+    status = kStatusInternalError;
   }
+  // The terminal first: a print command that takes its time to take the
+  // last block or to end must not keep the program's last screen up with
+  // its keys ignored.
   host->close();
-  err << unsent.str();
-  if (!result.started) {
+  if (!failure.empty()) err << "bookdisk: " << failure << "\n";
+  if (machine) {
+    flush_ports(*machine, err);
+    finish_ports(*machine, err);
+  }
+  if (failure.empty() && !result.started) {
     err << "bookdisk: " << result.error << "\n";
     return kStatusCannotRun;
   }

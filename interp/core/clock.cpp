@@ -1,12 +1,11 @@
 #include "interp/core/clock.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 DayTime time_in_centiseconds(Engine& e) {
-  platform::Registers r;
-  r.ax = 0x2C00;
-  e.dos(r);
-  return {uint16_t(r.ch() * 60 + r.cl()), uint16_t(r.dh() * 100 + r.dl())};
+  platform::dos::Time t = platform::dos::get_time(e.machine());
+  return {uint16_t(t.hour * 60 + t.minute), uint16_t(t.second * 100 + t.hundredths)};
 }
 
 }  // namespace interp

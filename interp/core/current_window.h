@@ -7,30 +7,34 @@
 #include <cstdint>
 
 #include "interp/core/engine_state.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 // Byte offset of a cell in the TextScreen.
-constexpr uint16_t cell_offset(unsigned row, unsigned column) { return uint16_t((row * 80 + column) * 2); }
+constexpr uint16_t cell_offset(unsigned row, unsigned column) {
+  return uint16_t((row * platform::kScreenColumns + column) * platform::kCellBytes);
+}
 
 // A rectangle of the screen in cells: left column, top row, width, height.
 struct ScreenRect {
   uint8_t left = 0;
   uint8_t top = 0;
-  uint8_t width = 80;
-  uint8_t height = 25;
+  uint8_t width = platform::kScreenColumns;
+  uint8_t height = platform::kScreenRows;
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
-inline constexpr ScreenRect kWholeScreen{0, 0, 80, 25};
+inline constexpr ScreenRect kWholeScreen{0, 0, platform::kScreenColumns, platform::kScreenRows};
 
 // A rectangle that lies on the screen: corner on it, width and height at
 // least 1, nothing past the right or bottom edge.
 constexpr ScreenRect clip_to_screen(ScreenRect w) {
-  if (w.left > 79) w.left = 79;
-  if (w.top > 24) w.top = 24;
-  if (w.width == 0 || w.width > 80 - w.left) w.width = uint8_t(80 - w.left);
-  if (w.height == 0 || w.height > 25 - w.top) w.height = uint8_t(25 - w.top);
+  constexpr int kColumns = platform::kScreenColumns, kRows = platform::kScreenRows;
+  if (w.left > kColumns - 1) w.left = kColumns - 1;
+  if (w.top > kRows - 1) w.top = kRows - 1;
+  if (w.width == 0 || w.width > kColumns - w.left) w.width = uint8_t(kColumns - w.left);
+  if (w.height == 0 || w.height > kRows - w.top) w.height = uint8_t(kRows - w.top);
   return w;
 }
 

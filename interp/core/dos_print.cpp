@@ -1,14 +1,12 @@
 #include "interp/core/dos_print.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace {
 
 void put_char(Engine& e, uint8_t c) {
-  platform::Registers r;
-  r.ax = 0x0200;
-  r.set_dl(c);
-  e.dos(r);
+  platform::dos::display_char(e.machine(), c);
 }
 
 }  // namespace

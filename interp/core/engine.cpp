@@ -1,13 +1,10 @@
 #include "interp/core/engine.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 void Engine::print_message(uint16_t offset) {
-  platform::Registers r;
-  r.ax = 0x0900;
-  r.ds = segment();
-  r.dx = offset;
-  dos(r);
+  platform::dos::print_string(machine_, {segment(), offset});
 }
 
 }  // namespace interp

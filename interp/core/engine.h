@@ -62,9 +62,6 @@ class Engine {
   const EngineLinks& links() const { return tables_.links; }
   PercentFormHandler percent_form() const { return tables_.percent_form; }
 
-  // INT 21h and the BIOS, as the engine's code calls them.
-  void dos(platform::Registers& r) { machine_.interrupt(0x21, r); }
-  void interrupt(uint8_t n, platform::Registers& r) { machine_.interrupt(n, r); }
   // A "$"-ended message of the engine area through DOS function 09h.
   void print_message(uint16_t offset);
 

@@ -21,6 +21,20 @@ class EngineState {
   void set_byte(uint16_t offset, uint8_t v) { memory_.write8(segment_, offset, v); }
   uint16_t word(uint16_t offset) const { return memory_.read16(segment_, offset); }
   void set_word(uint16_t offset, uint16_t v) { memory_.write16(segment_, offset, v); }
+  // A field of a record that lies at `record` in the engine's segment.
+  template <class T>
+  T get(uint16_t record, platform::Field<T> field) const {
+    return memory_.get(platform::linear(segment_, record), field);
+  }
+  template <class T>
+  void set(uint16_t record, platform::Field<T> field, std::type_identity_t<T> v) {
+    memory_.set(platform::linear(segment_, record), field, v);
+  }
+  // A field of the PSP the engine's segment starts with.
+  template <class T>
+  T get(platform::Field<T> field) const { return memory_.get(platform::linear(segment_, 0), field); }
+  template <class T>
+  void set(platform::Field<T> field, std::type_identity_t<T> v) { memory_.set(platform::linear(segment_, 0), field, v); }
   platform::FarPtr far(uint16_t offset) const { return {word(uint16_t(offset + 2)), word(offset)}; }
   void set_far(uint16_t offset, platform::FarPtr p) {
     set_word(offset, p.offset);

@@ -1,6 +1,7 @@
 #include "interp/core/line_expansion.h"
 
 #include "interp/core/startup.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
@@ -36,15 +37,12 @@ uint16_t skip_blanks(const Engine& e, uint16_t pos) {
 uint16_t skip_blanks_after(const Engine& e, uint16_t pos) { return skip_blanks(e, uint16_t(pos + 1)); }
 
 uint16_t alloc_or_abort(Engine& e, uint16_t paragraphs) {
-  platform::Registers r;
-  r.ax = 0x4800;
-  r.bx = paragraphs;
-  e.dos(r);
-  if (r.carry) {
+  platform::dos::Allocation block = platform::dos::allocate(e.machine(), paragraphs);
+  if (!block.ok) {
     e.print_message(layout::kMsgOutOfMemory);
     exit_engine(e);
   }
-  return r.ax;
+  return block.segment;
 }
 
 }  // namespace interp

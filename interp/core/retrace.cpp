@@ -18,7 +18,7 @@ constexpr int kMaxStatusReads = 100000;
 void wait_vertical_retrace(Engine& e) {
   if (e.state().display_segment() < platform::kColourSegment) return;
   // The port is the one the BIOS data area names for the display.
-  uint16_t crt = e.memory().read16(platform::bda::at(platform::bda::kCrtPort));
+  uint16_t crt = e.memory().get(platform::bda::kStart, platform::bda::kCrtPort);
   uint16_t status = uint16_t((crt & 0xFF00) | uint8_t(crt + kStatusFromCrtPort));
   for (int reads = 0; reads < kMaxStatusReads; ++reads) {
     if (e.machine().port_in(status) & kVerticalRetraceBit) return;

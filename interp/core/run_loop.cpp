@@ -2,11 +2,12 @@
 
 #include "interp/core/line_expansion.h"
 #include "interp/core/startup.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace L = layout;
-using platform::Registers;
 
 int active_return_points(const Engine& e) {
   uint32_t top = uint32_t(e.state().word(L::kStackLimit)) + L::kStackSize;
@@ -37,13 +38,11 @@ void no_op_command(Engine&) {}
 void cmd_quit(Engine& e) { exit_engine(e); }
 
 void update_clock_variables(Engine& e) {
-  Registers r;
-  r.ax = 0x2C00;
-  e.dos(r);
+  platform::dos::Time t = platform::dos::get_time(e.machine());
   EngineState& s = e.state();
-  s.set_variable_low('O', r.ch());
-  s.set_variable_low('N', r.cl());
-  s.set_variable_low('M', r.dh());
+  s.set_variable_low('O', t.hour);
+  s.set_variable_low('N', t.minute);
+  s.set_variable_low('M', t.second);
 }
 
 namespace {
@@ -65,11 +64,7 @@ bool run_line(Engine& e) {
   // line ends as "Q" does.
   if (line < s.script_start() || line >= s.script_end()) return false;
 
-  Registers r;
-  r.ax = 0x0300;
-  r.set_bh(s.display_page());
-  e.interrupt(0x10, r);
-  s.set_variable_low('F', r.dh());
+  s.set_variable_low('F', uint8_t(platform::bios::cursor(e.machine(), s.display_page()).position >> 8));
   s.set_byte(L::kPaintOnly, 0);
   s.set_byte(L::kOutputMode, 0);
 

@@ -50,13 +50,13 @@ uint32_t stack_limit_for(uint16_t script_end, uint8_t font_mask) {
   return (p & ~uint32_t(0xF)) + 0x20;
 }
 
-ImageResult build_script_image(const ScriptImageSpec& spec) {
-  ImageResult result;
-  std::vector<uint8_t>& bytes = result.bytes;
-  bytes.assign(L::kEngineAreaEnd - L::kOrigin, 0);
-  Writer w{bytes};
-  const BuildOptions& o = spec.build.options;
+namespace {
 
+// The banner, the signature and what the build chose: modules, options, the
+// command table and the engine links.
+void write_build(Writer& w, const ScriptImageSpec& spec) {
+  std::vector<uint8_t>& bytes = w.bytes;
+  const BuildOptions& o = spec.build.options;
   std::string banner = spec.banner.substr(0, L::kBannerRoom - 2);
   for (size_t i = 0; i < banner.size(); ++i) w.put8(uint16_t(L::kBanner + i), uint8_t(banner[i]));
   w.put8(uint16_t(L::kBanner + banner.size() + 1), 0x1A);
@@ -74,8 +74,10 @@ ImageResult build_script_image(const ScriptImageSpec& spec) {
   std::copy(table.begin(), table.end(), bytes.begin() + (L::kCommandTable - L::kOrigin));
   LinkBytes links = links_for(spec.build.modules);
   std::copy(links.begin(), links.end(), bytes.begin() + (L::kEngineLinks - L::kOrigin));
+}
 
-  // The variables and engine values as the image holds them.
+// The variables and engine values as the image holds them.
+void write_engine_values(Writer& w, const BuildOptions& o) {
   w.var('A', 1);
   w.var('B', 8);
   w.var('C', 10);
@@ -108,22 +110,52 @@ ImageResult build_script_image(const ScriptImageSpec& spec) {
   for (uint16_t at : {L::kCaptureExitCode, L::kIgnoreBiosBreak, L::kOnCtrlC, L::kFailCriticalError}) {
     w.put8(at, kIret);
   }
+}
 
-  // The fonts, end to end after the engine area.
+// The fonts, end to end after the engine area; an error, or empty.
+std::string append_fonts(Writer& w, const ScriptImageSpec& spec) {
+  std::vector<uint8_t>& bytes = w.bytes;
+  const BuildOptions& o = spec.build.options;
   for (size_t k = 0; k < spec.fonts.size(); ++k) {
     const std::vector<uint8_t>& font = spec.fonts[k];
     if (font.empty() || (o.font_mask & (1u << k)) == 0) continue;
     if (font.size() < 2 || size_t(font[0] | (font[1] << 8)) != font.size()) {
-      result.error = "font " + std::to_string(k + 1) + " is not a BigFont block";
-      return result;
+      return "font " + std::to_string(k + 1) + " is not a BigFont block";
     }
     if (L::kOrigin + bytes.size() + font.size() > 0xFFFF) {
-      result.error = "the fonts do not fit in the program's segment";
-      return result;
+      return "the fonts do not fit in the program's segment";
     }
     w.put16(uint16_t(L::kFontTable + 2 * k), uint16_t(L::kOrigin + bytes.size()));
     bytes.insert(bytes.end(), font.begin(), font.end());
   }
+  return {};
+}
+
+// Where the script and the buffers after it lie, and the jump to the
+// start-up routine at its end.
+void write_script_positions(Writer& w, size_t script_start, uint16_t end, uint8_t font_mask) {
+  w.put16(L::kScriptStart, uint16_t(script_start));
+  w.put16(L::kScriptEnd, end);
+  uint16_t line_work = uint16_t(end + (font_mask ? L::kRowBufferSize : 0));
+  w.put16(L::kRowBufferPos, font_mask ? end : 0);
+  w.put16(L::kLineWorkPos, line_work);
+  w.put16(L::kFindBufferPos, uint16_t(line_work + L::kLineWorkSize));
+  w.put8(L::kJump, 0xE9);
+  w.put16(L::kJump + 1, uint16_t(end - (L::kJump + 3)));
+}
+
+}  // namespace
+
+ImageResult build_script_image(const ScriptImageSpec& spec) {
+  ImageResult result;
+  std::vector<uint8_t>& bytes = result.bytes;
+  bytes.assign(L::kEngineAreaEnd - L::kOrigin, 0);
+  Writer w{bytes};
+  const BuildOptions& o = spec.build.options;
+  write_build(w, spec);
+  write_engine_values(w, o);
+  result.error = append_fonts(w, spec);
+  if (!result.error.empty()) return result;
 
   // Marker and script.
   bytes.push_back(' ');
@@ -144,16 +176,7 @@ ImageResult build_script_image(const ScriptImageSpec& spec) {
     return result;
   }
   bytes.insert(bytes.end(), std::begin(kStartupStub), std::end(kStartupStub));
-
-  uint16_t end = uint16_t(script_end);
-  w.put16(L::kScriptStart, uint16_t(script_start));
-  w.put16(L::kScriptEnd, end);
-  uint16_t line_work = uint16_t(end + (o.font_mask ? L::kRowBufferSize : 0));
-  w.put16(L::kRowBufferPos, o.font_mask ? end : 0);
-  w.put16(L::kLineWorkPos, line_work);
-  w.put16(L::kFindBufferPos, uint16_t(line_work + L::kLineWorkSize));
-  w.put8(L::kJump, 0xE9);
-  w.put16(L::kJump + 1, uint16_t(end - (L::kJump + 3)));
+  write_script_positions(w, script_start, uint16_t(script_end), o.font_mask);
   return result;
 }
 

@@ -2,7 +2,10 @@
 
 #include "interp/core/run_loop.h"
 #include "interp/core/script_image.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 #include "platform/dos/psp.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -10,38 +13,13 @@ namespace L = layout;
 using platform::FarPtr;
 using platform::Machine;
 using platform::Registers;
+namespace bios = platform::bios;
+namespace dos = platform::dos;
 
 namespace {
 
-void set_vector(Engine& e, uint8_t n, uint16_t handler) {
-  Registers r;
-  r.ax = Registers::make(0x25, n);
-  r.ds = e.segment();
-  r.dx = handler;
-  e.dos(r);
-}
-
-FarPtr get_vector(Engine& e, uint8_t n) {
-  Registers r;
-  r.ax = Registers::make(0x35, n);
-  e.dos(r);
-  return {r.es, r.bx};
-}
-
-void set_current_process(Machine& m, uint16_t segment) {
-  Registers r;
-  r.ax = 0x5000;
-  r.bx = segment;
-  m.interrupt(0x21, r);
-}
-
-void print_message(Machine& m, uint16_t segment, uint16_t offset) {
-  Registers r;
-  r.ax = 0x0900;
-  r.ds = segment;
-  r.dx = offset;
-  m.interrupt(0x21, r);
-}
+// One of the engine's own handler entries behind vector n.
+void set_vector(Engine& e, uint8_t n, uint16_t handler) { dos::set_vector(e.machine(), n, {e.segment(), handler}); }
 
 // The native code behind the four handler entries of the engine area. They
 // read and write the engine's state through its segment, whatever program
@@ -59,8 +37,8 @@ void install_native_handlers(Engine& e) {
   ints.install({seg, L::kIgnoreBiosBreak}, [](Registers&) {});
   ints.install({seg, L::kOnCtrlC}, [&m, seg](Registers&) {
     if (m.memory().read8(seg, L::kBreakPolicy) == 'A') return;
-    set_current_process(m, seg);
-    print_message(m, seg, L::kMsgCtrlBreak);
+    dos::set_current_process(m, seg);
+    dos::print_string(m, {seg, L::kMsgCtrlBreak});
     exit_engine(m, seg);
   });
   ints.install({seg, L::kFailCriticalError}, [](Registers& r) { r.set_al(3); });
@@ -75,24 +53,19 @@ void scan_drives(Engine& e) {
     s.set_byte(platform::Psp::kFcb1, letter);
     s.set_byte(platform::Psp::kFcb1 + 1, ':');
     s.set_byte(platform::Psp::kFcb1 + 2, 0);
-    Registers r;
-    r.ax = 0x2906;
-    r.ds = e.segment();
-    r.si = platform::Psp::kFcb1;
-    r.es = e.segment();
-    r.di = L::kScratchFcb;
-    e.dos(r);
-    if (r.al() != 0xFF) s.set_byte(next++, letter);
+    dos::ParsedName parsed = dos::parse_fcb(e.machine(), {e.segment(), platform::Psp::kFcb1},
+                                            {e.segment(), L::kScratchFcb}, dos::kParseKeepDriveAndName);
+    if (parsed.status != 0xFF) s.set_byte(next++, letter);
   }
 }
 
 void hook_dos_terminate(Engine& e) {
-  e.state().set_far(L::kSavedInt21, get_vector(e, 0x21));
+  e.state().set_far(L::kSavedInt21, dos::get_vector(e.machine(), 0x21));
   set_vector(e, 0x21, L::kCaptureExitCode);
 }
 
 void install_break_handlers(Engine& e) {
-  set_current_process(e.machine(), e.segment());
+  dos::set_current_process(e.machine(), e.segment());
   set_vector(e, 0x1B, L::kIgnoreBiosBreak);
   set_vector(e, 0x23, L::kOnCtrlC);
   set_vector(e, 0x24, L::kFailCriticalError);
@@ -105,7 +78,7 @@ void get_own_name(Engine& e) {
   // Room up to the ArgumentList at 80h; a longer name is cut there.
   constexpr uint16_t kNameRoom = platform::Psp::kTailLength - kName;
   s.set_byte(kName, 0);
-  uint16_t env = s.word(platform::Psp::kEnvironment);
+  uint16_t env = s.get(platform::Psp::kEnvironment);
   // An environment whose end lies beyond its first 4000 bytes, or without
   // the count word of a program path, gives an empty name: %0 is then empty.
   uint16_t i = 1;
@@ -179,11 +152,7 @@ void shrink_memory(Engine& e) {
   s.set_word(L::kStackLimit, uint16_t(limit));
   uint32_t top = limit + L::kStackSize;
   s.set_word(L::kStackPointer, uint16_t(top));  // 10000h wraps to 0: never, the loader checks
-  Registers r;
-  r.ax = 0x4A00;
-  r.es = e.segment();
-  r.bx = uint16_t(top / 16);
-  e.dos(r);  // the result is not examined: free_kb tells what DOS has left
+  dos::resize(e.machine(), e.segment(), uint16_t(top / 16));  // the result is not examined: free_kb tells what DOS has left
 }
 
 void start_engine(Engine& e) {
@@ -192,26 +161,24 @@ void start_engine(Engine& e) {
   install_native_handlers(e);
   scan_drives(e);
 
-  Registers r;
-  e.interrupt(0x12, r);
-  s.set_word(L::kMemoryKb, r.ax);
+  s.set_word(L::kMemoryKb, bios::memory_size_kb(m));
 
-  r = {};
-  r.ax = 0x2A00;
-  e.dos(r);
-  s.set_variable_low('S', uint8_t(r.cx - 1900));
-  s.set_variable_low('R', r.dh());
-  s.set_variable_low('Q', r.dl());
-  s.set_variable_low('P', r.al());
+  dos::Date date = dos::get_date(m);
+  s.set_variable_low('S', uint8_t(date.year - 1900));
+  s.set_variable_low('R', date.month);
+  s.set_variable_low('Q', date.day);
+  s.set_variable_low('P', date.weekday);
 
-  for (uint16_t off : {4, 8, 12}) s.set_word(uint16_t(L::kExecParameterBlock + off), e.segment());
+  // The tail and the FCBs a launch hands DOS lie in the engine's segment.
+  using platform::ExecParameterBlock;
+  for (platform::Field<FarPtr> f : {ExecParameterBlock::kTail, ExecParameterBlock::kFcb1, ExecParameterBlock::kFcb2}) {
+    s.set(L::kExecParameterBlock, f, {e.segment(), s.get(L::kExecParameterBlock, f).offset});
+  }
 
-  r = {};
-  r.ax = 0x0F00;
-  e.interrupt(0x10, r);
-  if (r.al() != platform::kMonoMode) {
-    s.set_byte(L::kDisplayPage, r.bh());
-    uint16_t seg = uint16_t(platform::kColourSegment + r.bh() * 0x100);
+  bios::VideoMode video = bios::video_mode(m);
+  if (video.mode != platform::kMonoMode) {
+    s.set_byte(L::kDisplayPage, video.page);
+    uint16_t seg = uint16_t(platform::kColourSegment + video.page * 0x100);
     s.set_word(L::kDisplaySegment, seg);
     s.set_word(L::kOutputSegment, seg);
   }
@@ -222,12 +189,10 @@ void start_engine(Engine& e) {
   // without a mouse and never calls through the vector.
   s.set_byte(L::kInputMouseState, 0);
   if (m.interrupts().vector(0x33) != FarPtr{0, 0}) {
-    r = {};
-    e.interrupt(0x33, r);
-    if (r.ax & 0x80) s.set_byte(L::kInputMouseState, 0x80);
+    if (bios::reset_mouse(m) & 0x80) s.set_byte(L::kInputMouseState, 0x80);
   }
 
-  s.set_far(L::kSavedInt1B, get_vector(e, 0x1B));
+  s.set_far(L::kSavedInt1B, dos::get_vector(m, 0x1B));
   install_break_handlers(e);
 
   if (s.byte(L::kArgumentOption) == 1) {
@@ -237,11 +202,7 @@ void start_engine(Engine& e) {
 
   shrink_memory(e);
 
-  r = {};
-  r.ax = 0x4800;
-  r.bx = 0xFFFF;
-  e.dos(r);
-  s.set_word(L::kFreeKb, uint16_t(r.bx / 64));
+  s.set_word(L::kFreeKb, uint16_t(dos::allocate(m, 0xFFFF).largest / 64));
 
   run_script(e);
 }
@@ -252,20 +213,15 @@ void cmd_break_mode(Engine& e) {
   s.set_byte(L::kBreakPolicy, letter);
   // Any letter but "A" makes a Ctrl-C that DOS detects end the program, so
   // DOS is asked to look for it on every call as "WB" does.
-  Registers r;
-  r.ax = 0x3301;
-  r.set_dl(letter == 'A' ? 0 : 1);
-  e.dos(r);
+  dos::set_break_checking(e.machine(), letter != 'A');
 }
 
 platform::KeyCode confirm_terminate(Engine& e) {
   while (true) {
     e.print_message(L::kMsgTerminate);
-    Registers r;
-    r.ax = 0x0000;
-    e.interrupt(0x16, r);
-    uint8_t c = uint8_t(r.al() & 0xDF);
-    if (c == 'N') return Registers::make(r.ah(), c);
+    platform::KeyCode key = bios::read_key(e.machine());
+    uint8_t c = uint8_t(key & 0xDF);
+    if (c == 'N') return Registers::make(uint8_t(key >> 8), c);
     if (c == 'Y') exit_engine(e);
   }
 }
@@ -273,10 +229,7 @@ platform::KeyCode confirm_terminate(Engine& e) {
 void hide_cursor(Machine& m) { set_cursor_shape(m, 0x20, 0x00); }
 
 void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
-  Registers r;
-  r.ax = 0x0100;
-  r.cx = Registers::make(start, end);
-  m.interrupt(0x10, r);
+  bios::set_cursor_shape(m, Registers::make(start, end));
 }
 
 void apply_cursor_size(Machine& m, const EngineState& s) {
@@ -294,19 +247,11 @@ void exit_engine(Engine& e) { exit_engine(e.machine(), e.segment()); }
 void exit_engine(Machine& m, uint16_t seg) {
   EngineState s(m.memory(), seg);
   apply_cursor_size(m, s);
-  Registers r;
   for (auto [n, saved] : {std::pair{uint8_t(0x1B), L::kSavedInt1B}, std::pair{uint8_t(0x21), L::kSavedInt21}}) {
-    FarPtr v = s.far(saved);
-    r = {};
-    r.ax = Registers::make(0x25, n);
-    r.ds = v.segment;
-    r.dx = v.offset;
-    m.interrupt(0x21, r);
+    dos::set_vector(m, n, s.far(saved));
   }
-  set_current_process(m, seg);
-  r = {};
-  r.ax = Registers::make(0x4C, s.variable_low('A'));
-  m.interrupt(0x21, r);
+  dos::set_current_process(m, seg);
+  dos::terminate(m, s.variable_low('A'));
   // DOS does not return from function 4Ch; should a handler in its place do
   // so, the program still ends here.
   m.dos().terminate(s.variable_low('A'), platform::ExitKind::normal);

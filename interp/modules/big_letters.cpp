@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "interp/core/big_font.h"
 #include "interp/core/fields.h"
 #include "interp/core/layout.h"
 #include "interp/core/retrace.h"
 #include "interp/modules/text_output.h"
 #include "platform/bios/video.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace L = layout;
+namespace F = big_font;
 
 namespace {
 
@@ -82,10 +85,10 @@ struct BigText {
     uint16_t block = s().word(uint16_t(L::kFontTable + 2 * (font - 1)));
     if (block == 0) return false;
     uint16_t length = s().word(block);
-    if (length < 2) return false;
+    if (length < F::kLengthBytes) return false;
     if (font >= 4) spacing = 1;
-    search_start = uint16_t(block + 2);
-    search_length = uint16_t(length - 2);
+    search_start = uint16_t(block + F::kLengthBytes);
+    search_length = uint16_t(length - F::kLengthBytes);
     height = kFontHeights[font - 1];
     return true;
   }
@@ -96,6 +99,7 @@ struct BigText {
   }
 
   uint8_t record_byte(uint16_t i) { return s().byte(uint16_t(search_start + i)); }
+  static uint8_t drawn_character(uint8_t cell) { return cell == F::kTabCell ? F::kTabCellDraws : cell; }
 
   // The index of the byte after the record key of c, if the font has one.
   // Keys are bytes below 7Bh; a character from 7Bh up would also meet the
@@ -105,7 +109,7 @@ struct BigText {
   std::optional<uint16_t> find_glyph(uint8_t c) {
     for (uint16_t i = 0; i < search_length; ++i) {
       if (record_byte(i) != c) continue;
-      if (c >= 0x7B && (i == 0 || record_byte(uint16_t(i - 1)) != 0x7A)) continue;
+      if (c >= F::kFirstCellCode && (i == 0 || record_byte(uint16_t(i - 1)) != F::kLastKey)) continue;
       return uint16_t(i + 1);
     }
     return std::nullopt;
@@ -126,7 +130,7 @@ struct BigText {
     }
     uint16_t i = *at;
     int row = 0;
-    while (i < search_length && record_byte(i) == 0xFE) {
+    while (i < search_length && record_byte(i) == F::kRowSkip) {
       ++row;
       ++i;
     }
@@ -134,13 +138,13 @@ struct BigText {
     glyph_width = 1;
     for (; i < search_length; ++i) {
       uint8_t b = record_byte(i);
-      if (b < 0x7B) break;
-      if (b >= 0xB0) {
-        store(row, column++, substitute_line_style(b == 0xC3 ? 0x09 : b, line_style));
+      if (b < F::kFirstCellCode) break;
+      if (b >= F::kFirstDrawnCell) {
+        store(row, column++, substitute_line_style(drawn_character(b), line_style));
         continue;
       }
-      uint8_t ch = uint8_t(b + 0x35);
-      store(row, column++, substitute_line_style(ch == 0xC3 ? 0x09 : ch, line_style));
+      uint8_t ch = uint8_t(b + F::kRowEndOffset);
+      store(row, column++, substitute_line_style(drawn_character(ch), line_style));
       glyph_width = std::max<uint16_t>(glyph_width, uint16_t(column - render));
       ++row;
       column = render;
@@ -154,15 +158,12 @@ struct BigText {
       wait_vertical_retrace(e);
       return;
     }
-    platform::Registers r;
-    r.ax = 0x2C00;
-    e.dos(r);
-    uint16_t first = r.dx;
+    // In mode 7 a frame lasts until the DOS clock shows a new reading.
+    platform::dos::Time first = platform::dos::get_time(e.machine());
+    platform::dos::Time now;
     do {
-      r = {};
-      r.ax = 0x2C00;
-      e.dos(r);
-    } while (r.dx == first);
+      now = platform::dos::get_time(e.machine());
+    } while (now.second == first.second && now.hundredths == first.hundredths);
   }
 };
 

@@ -4,10 +4,13 @@
 
 #include "interp/core/fields.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace L = layout;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 const std::array<FrameStyle, 4> kFrameTable = {{
     {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},  // blank
@@ -18,8 +21,6 @@ const std::array<FrameStyle, 4> kFrameTable = {{
 
 namespace {
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 // output_row is a byte: a row past 255 lies below every window, and
 // stepping onto it would wrap to row 0 and draw over the box's own top.
 constexpr int kLastRow = 255;

@@ -11,7 +11,6 @@ namespace L = layout;
 
 namespace {
 
-constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint8_t kCentred = 0xFF;
 
 }  // namespace

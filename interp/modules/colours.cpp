@@ -2,16 +2,17 @@
 
 #include "interp/core/fields.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace L = layout;
+using platform::kMonoSegment;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 namespace {
-
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
 // A nibble of a colour variable replaced by a field; an empty field (no
 // term, or a first operator AND, OR, XOR or MOD) leaves it.
@@ -48,11 +49,7 @@ void set_colours(Engine& e) {
   if (e.state().display_segment() == kMonoSegment) return;
   FieldValue border = parse_number(e);
   if (border.empty) return;
-  platform::Registers r;
-  r.ax = 0x0B00;
-  r.set_bh(0);
-  r.set_bl(uint8_t(border.value));
-  e.interrupt(0x10, r);
+  platform::bios::set_border(e.machine(), uint8_t(border.value));
 }
 
 void cmd_colours(Engine& e) {
@@ -67,11 +64,7 @@ void cmd_colours(Engine& e) {
       return;
     case 'B': {
       fill_cells(e, 0, 0, kScreenRows, kScreenColumns, 0x07);
-      platform::Registers r;
-      r.ax = 0x0200;
-      r.set_bh(s.display_page());
-      r.dx = 0;
-      e.interrupt(0x10, r);
+      platform::bios::set_cursor(e.machine(), s.display_page(), 0);
       return;
     }
     case 'C': {

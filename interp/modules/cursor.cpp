@@ -2,11 +2,13 @@
 
 #include "interp/core/fields.h"
 #include "interp/core/startup.h"
+#include "platform/bios/bios_calls.h"
 
 namespace interp {
 
 namespace L = layout;
 using platform::Registers;
+namespace bios = platform::bios;
 
 void cmd_cursor(Engine& e) {
   EngineState& s = e.state();
@@ -18,21 +20,14 @@ void cmd_cursor(Engine& e) {
     FieldValue size = parse_number(e);
     if (!size.empty) s.set_byte(L::kCursorSize, uint8_t(size.value & 7));
   }
-  Registers r;
-  r.ax = 0x0300;
-  r.set_bh(s.display_page());
-  e.interrupt(0x10, r);
-  uint8_t row = r.dh(), column = r.dl();
+  uint16_t position = bios::cursor(e.machine(), s.display_page()).position;
+  uint8_t row = uint8_t(position >> 8), column = uint8_t(position);
   // Screen positions, not positions in the current window, and not limited:
   // the BIOS keeps what it is given.
   row = uint8_t(parse_field(e, row, row).value);
   s.set_variable_low('F', row);
   column = uint8_t(parse_field(e, column, column).value);
-  r = {};
-  r.ax = 0x0200;
-  r.set_bh(s.display_page());
-  r.dx = Registers::make(row, column);
-  e.interrupt(0x10, r);
+  bios::set_cursor(e.machine(), s.display_page(), Registers::make(row, column));
   apply_cursor_size(e.machine(), s);
 }
 

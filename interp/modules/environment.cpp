@@ -3,11 +3,12 @@
 #include <string>
 
 #include "interp/core/line_expansion.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
 namespace L = layout;
-using platform::Registers;
 
 namespace {
 
@@ -15,10 +16,7 @@ constexpr uint8_t kEnvSizeCode = '`';
 constexpr uint8_t kEnvFreeCode = 'a';
 
 void print_char(Engine& e, uint8_t c) {
-  Registers r;
-  r.ax = 0x0200;
-  r.set_dl(c);
-  e.dos(r);
+  platform::dos::display_char(e.machine(), c);
 }
 
 // The name part of a "Y" text as the entry will store it: blanks dropped,
@@ -36,7 +34,7 @@ std::string stored_name(std::string_view text) {
 
 WorkingEnvironment::WorkingEnvironment(Engine& e)
     : engine_(e),
-      segment_(e.state().word(L::kExecParameterBlock)),
+      segment_(e.state().get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment)),
       size_(e.state().variable(kEnvSizeCode)) {}
 
 uint8_t WorkingEnvironment::at(uint16_t offset) const { return engine_.memory().read8(segment_, offset); }

@@ -5,6 +5,8 @@
 #include "interp/core/startup.h"
 #include "interp/modules/environment.h"
 #include "platform/dos/psp.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -16,27 +18,24 @@ void make_private_environment(Engine& e) {
   if (size < 16) return;  // a build without a copy
   uint16_t segment = 0;
   while (true) {
-    platform::Registers r;
-    r.ax = 0x4800;
-    r.bx = uint16_t(size / 16);
-    e.dos(r);
-    if (!r.carry) {
-      segment = r.ax;
+    platform::dos::Allocation block = platform::dos::allocate(e.machine(), uint16_t(size / 16));
+    if (block.ok) {
+      segment = block.segment;
       break;
     }
     // DOS reports its largest free block; the copy takes one paragraph
     // less. With nothing left to ask for, the run cannot go on: the engine
     // stops as every failed allocation of its own does.
-    if (r.bx <= 1) {
+    if (block.largest <= 1) {
       e.print_message(L::kMsgOutOfMemory);
       exit_engine(e);
     }
-    size = uint16_t((r.bx - 1) * 16);
+    size = uint16_t((block.largest - 1) * 16);
   }
-  s.set_word(L::kExecParameterBlock, segment);
+  s.set(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment, segment);
   s.set_variable('`', size);
   platform::Memory& mem = e.memory();
-  uint16_t own = s.word(platform::Psp::kEnvironment);
+  uint16_t own = s.get(platform::Psp::kEnvironment);
   for (uint16_t i = 0; i < size; ++i) mem.write8(segment, i, mem.read8(own, i));
   mem.write8(segment, uint16_t(size - 2), 0);
   mem.write8(segment, uint16_t(size - 1), 0);

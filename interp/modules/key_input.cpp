@@ -2,13 +2,14 @@
 
 #include "interp/core/clock.h"
 #include "interp/core/startup.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/bios/timer.h"
 
 namespace interp {
 
 namespace L = layout;
 using platform::KeyCode;
 using platform::Micros;
-using platform::Registers;
 
 namespace {
 
@@ -19,15 +20,11 @@ constexpr uint16_t kUpBelow = 80;
 constexpr uint16_t kDownFrom = 116;
 // While a mouse is present it has to be polled: the idle call then sleeps
 // one timer tick at most.
-constexpr Micros kMousePollMicros = 54925;
+constexpr Micros kMousePollMicros = platform::kTickMicros;
 constexpr Micros kMicrosPerCenti = 10000;
 
 void set_pointer(Engine& e, uint16_t x, uint16_t y) {
-  Registers r;
-  r.ax = 0x0004;
-  r.cx = x;
-  r.dx = y;
-  e.interrupt(0x33, r);
+  platform::bios::set_mouse_position(e.machine(), x, y);
 }
 
 // Hundredths since midnight of the day the wait began: a reading whose
@@ -43,12 +40,10 @@ uint32_t centis_since_midnight(DayTime t, uint16_t start_minute) {
 
 std::optional<KeyCode> keys_from_mouse(Engine& e) {
   EngineState& s = e.state();
-  Registers r;
-  r.ax = 0x0003;
-  e.interrupt(0x33, r);
-  uint16_t x = r.cx, y = r.dx;
+  platform::bios::MouseState mouse = platform::bios::mouse_state(e.machine());
+  uint16_t x = mouse.x, y = mouse.y;
   std::optional<KeyCode> key;
-  if (r.bx & 1) {
+  if (mouse.buttons & 1) {
     if (s.byte(L::kInputMouseState) != 0x80) {
       s.set_byte(L::kInputMouseState, 0x80);
       key = kKeyEnter;
@@ -106,16 +101,11 @@ std::optional<KeyCode> wait_key(Engine& e) {
       m.idle(platform::IdleHint::until(until));
     }
 
-    Registers r;
-    r.ax = 0x0100;
-    e.interrupt(0x16, r);
-    if (!r.zero) {
-      r = {};
-      r.ax = 0x0000;
-      e.interrupt(0x16, r);
-      s.set_variable_low('G', r.ah());
-      if (r.ax == kKeyCtrlC) return confirm_terminate(e);
-      return r.ax;
+    if (platform::bios::peek_key(m)) {
+      KeyCode key = platform::bios::read_key(m);
+      s.set_variable_low('G', uint8_t(key >> 8));
+      if (key == kKeyCtrlC) return confirm_terminate(e);
+      return key;
     }
     if (mouse) {
       if (auto key = keys_from_mouse(e)) return key;

@@ -2,11 +2,11 @@
 
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
+#include "platform/bios/bios_calls.h"
 
 namespace interp {
 
 namespace L = layout;
-using platform::Registers;
 
 namespace {
 
@@ -22,14 +22,8 @@ uint8_t take_variant(Engine& e) {
 
 void flush_keyboard(Engine& e) {
   while (true) {
-    Registers r;
-    r.ax = 0x0100;
-    e.interrupt(0x16, r);
-    if (r.zero) return;
-    r = {};
-    r.ax = 0x0000;
-    e.interrupt(0x16, r);
-    e.state().set_variable_low('G', r.ah());
+    if (!platform::bios::peek_key(e.machine())) return;
+    e.state().set_variable_low('G', uint8_t(platform::bios::read_key(e.machine()) >> 8));
   }
 }
 

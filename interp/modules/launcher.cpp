@@ -5,11 +5,13 @@
 #include "interp/core/line_expansion.h"
 #include "interp/core/startup.h"
 #include "platform/dos/psp.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
 namespace L = layout;
-using platform::Registers;
+namespace dos = platform::dos;
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr uint16_t kPathEnd = L::kPathBuffer + L::kPathBufferSize;
 constexpr uint16_t kMaxTail = platform::Psp::kMaxTail;
 
 platform::Memory& mem(Engine& e) { return e.memory(); }
+platform::FarPtr own(Engine& e, uint16_t off) { return {e.segment(), off}; }
 uint8_t at(Engine& e, uint16_t off) { return e.memory().read8(e.segment(), off); }
 void put(Engine& e, uint16_t off, uint8_t v) { e.memory().write8(e.segment(), off, v); }
 
@@ -26,13 +29,7 @@ bool ends_name(uint8_t c) { return c <= 0x20 || c == '=' || c == ',' || c == '/'
 void bad_command(Engine& e) { e.print_message(L::kMsgBadCommand); }
 
 bool find_first_file(Engine& e) {
-  Registers r;
-  r.ax = 0x4E00;
-  r.cx = 0x06;  // hidden and system files too
-  r.ds = e.segment();
-  r.dx = L::kPathBuffer;
-  e.dos(r);
-  return !r.carry;
+  return dos::find_first(e.machine(), own(e, L::kPathBuffer), dos::kFindHiddenAndSystem);
 }
 
 uint16_t line_end(Engine& e, uint16_t from) {
@@ -53,26 +50,16 @@ bool build_tail(Engine& e, const std::string& prefix, uint16_t from, uint16_t to
   for (char c : prefix) put(e, w++, uint8_t(c));
   for (uint16_t p = from; p < to; ++p) put(e, w++, at(e, p));
   put(e, w, 0x0D);
-  e.state().set_word(L::kExecParameterBlock + 2, tail);
+  using platform::ExecParameterBlock;
+  platform::FarPtr at = e.state().get(L::kExecParameterBlock, ExecParameterBlock::kTail);
+  e.state().set(L::kExecParameterBlock, ExecParameterBlock::kTail, {at.segment, tail});
   return true;
 }
 
 void fill_fcbs(Engine& e, uint16_t from) {
-  Registers r;
-  r.ax = 0x2901;
-  r.ds = e.segment();
-  r.si = from;
-  r.es = e.segment();
-  r.di = platform::Psp::kFcb1;
-  e.dos(r);
-  uint16_t next = r.si;
-  r = {};
-  r.ax = 0x2901;
-  r.ds = e.segment();
-  r.si = next;
-  r.es = e.segment();
-  r.di = platform::Psp::kFcb2;
-  e.dos(r);
+  uint16_t next = dos::parse_fcb(e.machine(), own(e, from), own(e, platform::Psp::kFcb1),
+                                 dos::kParseSkipSeparators).next;
+  dos::parse_fcb(e.machine(), own(e, next), own(e, platform::Psp::kFcb2), dos::kParseSkipSeparators);
 }
 
 // ">" or ">>" in the arguments: cuts them there and opens the file.
@@ -90,75 +77,29 @@ void parse_redirection(Engine& e, uint16_t args) {
   uint16_t end = name;
   while (at(e, end) > 0x20) ++end;
   put(e, end, 0);
-  Registers r;
   if (append) {
-    r.ax = 0x3D01;
-    r.ds = e.segment();
-    r.dx = name;
-    e.dos(r);
-    if (!r.carry) {
-      uint16_t handle = r.ax;
-      s.set_word(L::kRedirectHandle, handle);
-      r = {};
-      r.ax = 0x4202;
-      r.bx = handle;
-      e.dos(r);
+    if (std::optional<uint16_t> handle = dos::open(e.machine(), own(e, name), dos::kOpenWrite).if_ok()) {
+      s.set_word(L::kRedirectHandle, *handle);
+      dos::seek(e.machine(), *handle, dos::SeekFrom::end);
       return;
     }
   }
-  r = {};
-  r.ax = 0x3C00;
-  r.cx = 0;
-  r.ds = e.segment();
-  r.dx = name;
-  e.dos(r);
-  if (!r.carry) s.set_word(L::kRedirectHandle, r.ax);
-}
-
-void close_handle(Engine& e, uint16_t handle) {
-  Registers r;
-  r.ax = 0x3E00;
-  r.bx = handle;
-  e.dos(r);
+  if (std::optional<uint16_t> handle = dos::create(e.machine(), own(e, name)).if_ok()) {
+    s.set_word(L::kRedirectHandle, *handle);
+  }
 }
 
 bool exec_program(Engine& e) {
   EngineState& s = e.state();
   uint16_t redirect = s.word(L::kRedirectHandle);
-  bool redirected = false;
-  Registers r;
+  std::optional<dos::OutputRedirection> redirection;
   if (redirect != 0) {
-    r.ax = 0x4500;
-    r.bx = 1;
-    e.dos(r);
-    if (!r.carry) {
-      s.set_word(L::kSavedStdout, r.ax);
-      r = {};
-      r.ax = 0x4600;
-      r.bx = redirect;
-      r.cx = 1;
-      e.dos(r);
-      redirected = true;
-    }
+    redirection = dos::redirect_standard_output(e.machine(), redirect);
+    if (redirection->saved) s.set_word(L::kSavedStdout, *redirection->saved);
   }
-  r = {};
-  r.ax = 0x4B00;
-  r.ds = e.segment();
-  r.dx = L::kPathBuffer;
-  r.es = e.segment();
-  r.bx = L::kExecParameterBlock;
-  e.dos(r);
-  bool ok = !r.carry;
-  if (redirect != 0) {
-    if (redirected) {
-      Registers d;
-      d.ax = 0x4600;
-      d.bx = s.word(L::kSavedStdout);
-      d.cx = 1;
-      e.dos(d);
-      close_handle(e, s.word(L::kSavedStdout));
-    }
-    close_handle(e, redirect);
+  bool ok = dos::exec(e.machine(), own(e, L::kPathBuffer), own(e, L::kExecParameterBlock)).ok;
+  if (redirection) {
+    dos::restore_standard_output(e.machine(), *redirection);
     s.set_word(L::kRedirectHandle, 0);
   }
   return ok;
@@ -173,7 +114,7 @@ void run_shell(Engine& e, uint16_t text, uint16_t fcb_text) {
     bad_command(e);
     return;
   }
-  uint16_t env = e.state().word(L::kExecParameterBlock);
+  uint16_t env = e.state().get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
   std::string comspec = mem(e).read_string(platform::linear(env, uint16_t(*entry + 8)), 256);
   // A COMSPEC that leaves no room for a tail in the PathBuffer names no
   // shell this engine can start.
@@ -231,11 +172,7 @@ FoundKind find_program(Engine& e, uint16_t target) {
 
 void launch_program(Engine& e) {
   EngineState& s = e.state();
-  Registers r;
-  r.ax = 0x1A00;
-  r.ds = e.segment();
-  r.dx = s.word(L::kFindBufferPos);
-  e.dos(r);
+  dos::set_dta(e.machine(), own(e, s.word(L::kFindBufferPos)));
 
   uint16_t name = s.argument_pointer();
   if (at(e, name) != 0) ++name;  // the variant letter
@@ -249,7 +186,7 @@ void launch_program(Engine& e) {
     auto find = e.links().find_env_var;
     std::optional<uint16_t> path = (placed || !find) ? std::nullopt : find(e, "PATH=");
     if (path) {
-      uint16_t env = s.word(L::kExecParameterBlock);
+      uint16_t env = s.get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
       std::string value = mem(e).read_string(platform::linear(env, uint16_t(*path + 5)), 1024);
       size_t start = 0;
       while (kind == FoundKind::none && start < value.size()) {
@@ -275,7 +212,7 @@ void launch_program(Engine& e) {
     parse_redirection(e, args);
     if (!build_tail(e, "", args, line_end(e, args))) {
       uint16_t redirect = s.word(L::kRedirectHandle);
-      if (redirect) close_handle(e, redirect);
+      if (redirect) dos::close(e.machine(), redirect);
       s.set_word(L::kRedirectHandle, 0);
       bad_command(e);
     } else {

@@ -5,26 +5,25 @@
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/bios/key_codes.h"
+#include "platform/bios/video.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace L = layout;
 using platform::KeyCode;
-using platform::Registers;
+using platform::kScreenBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+namespace scan = platform::scan;
 
 namespace {
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
-constexpr uint16_t kPageBytes = kScreenRows * kScreenColumns * 2;
-constexpr uint16_t kCopyParagraphs = kPageBytes / 16;
+constexpr uint16_t kCopyParagraphs = kScreenBytes / 16;
 
-constexpr uint8_t kScanEsc = 0x01;
-constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanF10 = 0x44;
 constexpr uint8_t kFunctionKeyBase = 0x2A;  // F1 (3Bh) gives 101
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanHome = 0x47, kScanEnd = 0x4F;
 constexpr uint8_t kCharEnter = 0x0D;
 
 constexpr uint16_t kMouseHomeX = 319;
@@ -79,11 +78,7 @@ class MenuRun {
     uint16_t m = uint16_t(8 * std::clamp<int>(width_, 1, 20));
     s_.set_word(L::kMenuMouseLeftLimit, uint16_t(kMouseHomeX - m));
     s_.set_word(L::kMenuMouseRightLimit, uint16_t(kMouseHomeX + m));
-    Registers r;
-    r.ax = 0x0004;
-    r.cx = kMouseHomeX;
-    r.dx = kMouseHomeY;
-    e_.interrupt(0x33, r);
+    platform::bios::set_mouse_position(e_.machine(), kMouseHomeX, kMouseHomeY);
     // A button still down from the click that started this menu must be
     // released before a press selects.
     s_.set_byte(L::kInputMouseState, uint8_t(s_.byte(L::kInputMouseState) & 0x80));
@@ -119,12 +114,12 @@ class MenuRun {
   void save_page() {
     platform::Memory& mem = e_.memory();
     uint16_t screen = s_.display_segment();
-    for (uint16_t i = 0; i < kPageBytes; ++i) mem.write8(copy_, i, mem.read8(screen, i));
+    for (uint16_t i = 0; i < kScreenBytes; ++i) mem.write8(copy_, i, mem.read8(screen, i));
   }
   void restore_page() {
     platform::Memory& mem = e_.memory();
     uint16_t screen = s_.display_segment();
-    for (uint16_t i = 0; i < kPageBytes; ++i) mem.write8(screen, i, mem.read8(copy_, i));
+    for (uint16_t i = 0; i < kScreenBytes; ++i) mem.write8(screen, i, mem.read8(copy_, i));
   }
 
   void menu_draw_bar() {
@@ -147,10 +142,10 @@ class MenuRun {
       // A build without key waits has nothing to wait with: the menu gives
       // up as after a timeout.
       std::optional<KeyCode> key = e_.links().wait_key ? e_.links().wait_key(e_) : std::nullopt;
-      uint8_t scan = key ? uint8_t(*key >> 8) : 0;
-      if (!key || scan == kScanEsc) return finish(0);
+      uint8_t scan_code = key ? uint8_t(*key >> 8) : 0;
+      if (!key || scan_code == scan::kEsc) return finish(0);
       if (uint8_t(*key) == kCharEnter) return menu_select();
-      if (variant_ != 'A' && scan >= kScanF1 && scan <= kScanF10) return finish(uint8_t(scan + kFunctionKeyBase));
+      if (variant_ != 'A' && scan_code >= scan::kF1 && scan_code <= scan::kF10) return finish(uint8_t(scan_code + kFunctionKeyBase));
       if (menu_navigate(*key)) return menu_select();
     }
   }
@@ -165,27 +160,27 @@ class MenuRun {
     bool mouse = s_.byte(L::kInputMouseEvents) != 0;
     uint8_t last_row = uint8_t(rows_ - 1), last_column = uint8_t(columns_ - 1);
     switch (uint8_t(key >> 8)) {
-      case kScanUp:
+      case scan::kUp:
         if (row_ != 0) --row_;
         else if (!mouse) row_ = last_row;
         break;
-      case kScanDown:
+      case scan::kDown:
         if (row_ != last_row) ++row_;
         else if (!mouse) row_ = 0;
         break;
-      case kScanLeft:
+      case scan::kLeft:
         if (column_ != 0) --column_;
         else if (!mouse) column_ = last_column;
         break;
-      case kScanRight:
+      case scan::kRight:
         if (column_ != last_column) ++column_;
         else if (!mouse) column_ = 0;
         break;
-      case kScanHome:
+      case scan::kHome:
         row_ = 0;
         column_ = 0;
         break;
-      case kScanEnd:
+      case scan::kEnd:
         row_ = last_row;
         column_ = last_column;
         break;
@@ -235,10 +230,7 @@ class MenuRun {
   void finish(uint8_t result) {
     s_.set_variable_low('A', result);
     restore_page();
-    Registers r;
-    r.ax = 0x4900;
-    r.es = copy_;
-    e_.dos(r);
+    platform::dos::free(e_.machine(), copy_);
   }
 
   Engine& e_;

@@ -4,6 +4,8 @@
 
 #include "interp/core/fields.h"
 #include "platform/dos/psp.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -40,8 +42,8 @@ void write_word(const Engine& e, uint8_t n, LineWriter& out) {
 // segment the environment copy stores in the ExecParameterBlock; until a copy
 // is made, the block DOS gave the program, which the copy repeats.
 uint16_t environment_segment(const EngineState& s) {
-  uint16_t copy = s.word(L::kExecParameterBlock);
-  return copy ? copy : s.word(platform::Psp::kEnvironment);
+  uint16_t copy = s.get(L::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
+  return copy ? copy : s.get(platform::Psp::kEnvironment);
 }
 
 void write_env_value(const Engine& e, const std::string& name, LineWriter& out) {
@@ -78,24 +80,17 @@ void write_two_digits(uint8_t v, LineWriter& out) {
 // Returns false when c2 names no built-in form, which makes it a name form.
 bool write_built_in(Engine& e, uint8_t c2, LineWriter& out) {
   EngineState& s = e.state();
-  platform::Registers r;
   switch (c2) {
     case '@':
       put_decimal(s.variable_low('A'), out);
       return true;
     case 'A':
-      r.ax = 0x1900;
-      e.dos(r);
-      out.put(uint8_t('A' + r.al()));
+      out.put(uint8_t('A' + platform::dos::current_drive(e.machine())));
       return true;
     case 'B': {
-      r.ax = 0x4700;
-      r.set_dl(0);
-      r.ds = e.segment();
-      r.si = L::kScratchDirectory;
       s.set_byte(L::kScratchDirectory, 0);
-      e.dos(r);
-      if (!r.carry) out.put(e.memory().read_string(platform::linear(e.segment(), L::kScratchDirectory), 63));
+      if (platform::dos::current_directory(e.machine(), 0, {e.segment(), L::kScratchDirectory}))
+        out.put(e.memory().read_string(platform::linear(e.segment(), L::kScratchDirectory), 63));
       return true;
     }
     case 'C': {
@@ -156,7 +151,7 @@ void put_decimal(uint16_t value, LineWriter& out) {
 std::optional<platform::FarPtr> own_program_path(const Engine& e) {
   const EngineState& s = e.state();
   Memory& mem = s.memory();
-  uint16_t env = s.word(platform::Psp::kEnvironment);
+  uint16_t env = s.get(platform::Psp::kEnvironment);
   uint16_t p = 0;
   // A block without any string writes its end as two NULs.
   if (mem.read8(env, 0) == 0) {

@@ -9,13 +9,22 @@
 #include "interp/core/line_expansion.h"
 #include "interp/core/startup.h"
 #include "interp/modules/text_output.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/bios/key_codes.h"
+#include "platform/bios/video.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace {
 
 namespace L = layout;
-using platform::Registers;
+namespace bios = platform::bios;
+namespace dos = platform::dos;
+using platform::kRowBytes;
+using platform::kScreenColumns;
+using platform::kScreenRows;
+namespace scan = platform::scan;
 
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
@@ -26,22 +35,7 @@ constexpr uint16_t kSavedParagraphs = 2;
 constexpr uint16_t kFileParagraphs = 0x1000;
 constexpr uint16_t kLineParagraphs = 0x10;
 constexpr uint16_t kLineBufferSize = 256;
-constexpr uint16_t kRowBytes = 160;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
-enum : uint8_t {
-  kScanEsc = 0x01,
-  kScanEnter = 0x1C,
-  kScanHome = 0x47,
-  kScanUp = 0x48,
-  kScanPgUp = 0x49,
-  kScanLeft = 0x4B,
-  kScanRight = 0x4D,
-  kScanEnd = 0x4F,
-  kScanDown = 0x50,
-  kScanPgDn = 0x51,
-};
 
 // The working state of one "g" command.
 class TextWindow {
@@ -127,11 +121,7 @@ void TextWindow::run_text_window() {
   // The shape the cursor had is put back on leaving: the run hides the
   // cursor and ">" shows it, and a file shown in between changes neither
   // choice of the script.
-  Registers r;
-  r.ax = 0x0300;
-  r.bx = Registers::make(s_.display_page(), 0);
-  e_.interrupt(0x10, r);
-  cursor_shape_ = r.cx;
+  cursor_shape_ = bios::cursor(e_.machine(), s_.display_page()).shape;
   hide_cursor(e_.machine());
 
   for (;;) {
@@ -160,32 +150,19 @@ bool TextWindow::open_file() {
   while (mem_.read8(seg, end) > 0x20) ++end;
   mem_.write8(seg, end, 0);
 
-  Registers r;
-  r.ax = 0x3D00;
-  r.ds = seg;
-  r.dx = name;
-  e_.dos(r);
-  if (r.carry) return false;
-  handle_ = r.ax;
+  dos::Result opened = dos::open(e_.machine(), {seg, name}, dos::kOpenRead);
+  if (!opened.ok) return false;
+  handle_ = opened.value;
   return true;
 }
 
 void TextWindow::read_file() {
   s_.set_word(L::kFileHandle, handle_);
-  Registers r;
-  r.ax = 0x3F00;
-  r.bx = handle_;
-  r.cx = kTextFileLimit;
-  r.ds = file_seg_;
-  r.dx = 0;
-  e_.dos(r);
+  dos::Result read = dos::read(e_.machine(), handle_, {file_seg_, 0}, kTextFileLimit);
   // A read that fails after the open shows an empty window: the error code
-  // in AX is no byte count.
-  count_ = r.carry ? 0 : std::min<uint16_t>(r.ax, kTextFileLimit);
-  r = {};
-  r.ax = 0x3E00;
-  r.bx = handle_;
-  e_.dos(r);
+  // is no byte count.
+  count_ = read.ok ? std::min<uint16_t>(read.value, kTextFileLimit) : 0;
+  dos::close(e_.machine(), handle_);
 
   // Up to 65536 lines (a file of CRs only): counted wider than 16 bits so
   // that such a file still scrolls to its end.
@@ -294,18 +271,18 @@ bool TextWindow::text_window_key() {
   // is nothing left to scroll with.
   if (!k) return false;
   switch (uint8_t(*k >> 8)) {
-    case kScanEsc:
-    case kScanEnter:
+    case scan::kEsc:
+    case scan::kEnter:
       return false;
-    case kScanUp: text_window_line_up(); break;
-    case kScanDown: text_window_line_down(); break;
-    case kScanPgUp: for (int i = 0; i < height_; ++i) text_window_line_up(); break;
-    case kScanPgDn: for (int i = 0; i < height_; ++i) text_window_line_down(); break;
-    case kScanLeft: if (shift_ > 0) --shift_; break;
+    case scan::kUp: text_window_line_up(); break;
+    case scan::kDown: text_window_line_down(); break;
+    case scan::kPgUp: for (int i = 0; i < height_; ++i) text_window_line_up(); break;
+    case scan::kPgDn: for (int i = 0; i < height_; ++i) text_window_line_down(); break;
+    case scan::kLeft: if (shift_ > 0) --shift_; break;
     // Past the longest line every row is blank; the shift stops at its
     // largest value rather than wrapping back to the first column.
-    case kScanRight: if (shift_ < 0xFFFF) ++shift_; break;
-    case kScanEnd: top_ = last_top_; break;
+    case scan::kRight: if (shift_ < 0xFFFF) ++shift_; break;
+    case scan::kEnd: top_ = last_top_; break;
     default:  // Home and every key without a meaning here
       top_ = 0;
       shift_ = 0;
@@ -316,18 +293,10 @@ bool TextWindow::text_window_key() {
 
 void TextWindow::leave_text_window(bool drawn) {
   if (drawn) {
-    Registers r;
-    r.ax = 0x0100;
-    r.cx = cursor_shape_;
-    e_.interrupt(0x10, r);
+    bios::set_cursor_shape(e_.machine(), cursor_shape_);
   }
   restore_text_window_cells();
-  for (uint16_t block : {file_seg_, line_seg_, saved_seg_}) {
-    Registers r;
-    r.ax = 0x4900;
-    r.es = block;
-    e_.dos(r);
-  }
+  for (uint16_t block : {file_seg_, line_seg_, saved_seg_}) dos::free(e_.machine(), block);
 }
 
 }  // namespace

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "interp/core/big_font.h"
 #include "interp/core/script_image.h"
 #include "interp/modules/box_merge.h"
+#include "platform/bios/video.h"
 
 namespace interp {
 
 namespace L = layout;
+namespace F = big_font;
+using platform::kMonoSegment;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 
 namespace {
-
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
 
 // The inclusive character ranges of paint rules 3 to 6.
 struct PaintRange {
@@ -96,16 +98,16 @@ uint8_t paint_span(Engine& e, const Span& span) {
 
 Cell map_shadow_glyph(const EngineState& s, uint8_t c) {
   uint8_t text = s.variable_low(kTextColourVar);
-  if (c < 0xE0 || c == 0xFF) return {c, text};
+  if (c < F::kShadowUpper || c == F::kFiller) return {c, text};
   bool shadow = s.display_segment() != kMonoSegment && s.byte(L::kShadowFlag) != 0;
   uint8_t on_shadow = s.byte(L::kTextOnShadow);
   uint8_t on_background = s.byte(L::kShadowOnBackground);
   switch (c) {
-    case 0xE0: return shadow ? Cell{0xDF, on_background} : Cell{0x20, text};
-    case 0xE1: return shadow ? Cell{0xDC, on_shadow} : Cell{0xDC, text};
-    case 0xE2: return shadow ? Cell{0xDC, on_background} : Cell{0x20, text};
-    case 0xE3: return shadow ? Cell{0xDF, on_shadow} : Cell{0xDF, text};
-    default: return shadow ? Cell{0xFF, on_shadow} : Cell{0x20, text};
+    case F::kShadowUpper: return shadow ? Cell{F::kUpperHalf, on_background} : Cell{0x20, text};
+    case F::kLetterUnderShadow: return shadow ? Cell{F::kLowerHalf, on_shadow} : Cell{F::kLowerHalf, text};
+    case F::kShadowLower: return shadow ? Cell{F::kLowerHalf, on_background} : Cell{0x20, text};
+    case F::kLetterOverShadow: return shadow ? Cell{F::kUpperHalf, on_shadow} : Cell{F::kUpperHalf, text};
+    default: return shadow ? Cell{F::kFiller, on_shadow} : Cell{0x20, text};
   }
 }
 

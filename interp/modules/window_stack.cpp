@@ -4,11 +4,14 @@
 #include "interp/core/fields.h"
 #include "interp/core/line_expansion.h"
 #include "interp/core/retrace.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp {
 
 namespace L = layout;
 namespace SW = saved_window;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 using platform::Memory;
 
 namespace {
@@ -34,10 +37,7 @@ void restore_cell(Memory& mem, uint16_t display, uint16_t block, const ScreenRec
 }
 
 void free_block(Engine& e, uint16_t block) {
-  platform::Registers r;
-  r.ax = 0x4900;
-  r.es = block;
-  e.dos(r);  // the result is not examined
+  platform::dos::free(e.machine(), block);  // the result is not examined
 }
 
 // The window below the one just unlinked becomes current.
@@ -58,11 +58,11 @@ uint16_t unlink_top(Engine& e) {
 // Clamps of the open fields: the low eight bits, then the limits.
 uint8_t clamp_width(uint16_t v) {
   uint8_t w = uint8_t(v);
-  return (w == 0 || w > 80) ? 80 : w;
+  return (w == 0 || w > kScreenColumns) ? kScreenColumns : w;
 }
 uint8_t clamp_height(uint16_t v) {
   uint8_t h = uint8_t(v);
-  return (h == 0 || h > 25) ? 25 : h;
+  return (h == 0 || h > kScreenRows) ? kScreenRows : h;
 }
 
 }  // namespace
@@ -74,15 +74,16 @@ void open_window(Engine& e) {
   s.set_variable_low('B', 0);
 
   uint8_t row = uint8_t(parse_field(e, cw.top(), 0).value);
-  cw.set_top(row >= 24 ? 24 : row);
+  cw.set_top(row >= kScreenRows - 1 ? kScreenRows - 1 : row);
   uint8_t column = uint8_t(parse_field(e, cw.left(), 0xFF).value);
-  if (column != 0xFF && column > 79) column = 79;
+  if (column != 0xFF && column > kScreenColumns - 1) column = kScreenColumns - 1;
   cw.set_left(column);
-  uint8_t width = clamp_width(parse_field(e, cw.width(), column == 0xFF ? 80 : uint8_t(80 - column)).value);
+  uint8_t width =
+      clamp_width(parse_field(e, cw.width(), column == 0xFF ? kScreenColumns : uint8_t(kScreenColumns - column)).value);
   cw.set_width(width);
-  uint8_t height = clamp_height(parse_field(e, cw.height(), 25).value);
+  uint8_t height = clamp_height(parse_field(e, cw.height(), kScreenRows).value);
   cw.set_height(height);
-  if (column == 0xFF) cw.set_left(uint8_t((80 - width) / 2));
+  if (column == 0xFF) cw.set_left(uint8_t((kScreenColumns - width) / 2));
 
   // A window reaching past the right or bottom edge is cut at the edge: the
   // engine would save, restore and draw cells beyond the 80 by 25 page

@@ -5,22 +5,22 @@
 namespace platform {
 
 void KeyboardBios::reset() {
-  memory_.write16(bda::at(bda::kKeyBufferHead), bda::kKeyBufferStart);
-  memory_.write16(bda::at(bda::kKeyBufferTail), bda::kKeyBufferStart);
-  memory_.write16(bda::at(bda::kKeyBufferStartPtr), bda::kKeyBufferStart);
-  memory_.write16(bda::at(bda::kKeyBufferEndPtr), bda::kKeyBufferEnd);
-  memory_.write8(bda::at(bda::kKeyboardFlags), 0);
+  memory_.set(bda::kStart, bda::kKeyBufferHead, bda::kKeyBufferStart);
+  memory_.set(bda::kStart, bda::kKeyBufferTail, bda::kKeyBufferStart);
+  memory_.set(bda::kStart, bda::kKeyBufferStartPtr, bda::kKeyBufferStart);
+  memory_.set(bda::kStart, bda::kKeyBufferEndPtr, bda::kKeyBufferEnd);
+  memory_.set(bda::kStart, bda::kKeyboardFlags, 0);
 }
 
 uint16_t KeyboardBios::head() const {
-  uint16_t h = memory_.read16(bda::at(bda::kKeyBufferHead));
+  uint16_t h = memory_.get(bda::kStart, bda::kKeyBufferHead);
   // A program may have scribbled over the pointers; keep them in the buffer.
   if (h < bda::kKeyBufferStart || h >= bda::kKeyBufferEnd || (h & 1)) return bda::kKeyBufferStart;
   return h;
 }
 
 uint16_t KeyboardBios::tail() const {
-  uint16_t t = memory_.read16(bda::at(bda::kKeyBufferTail));
+  uint16_t t = memory_.get(bda::kStart, bda::kKeyBufferTail);
   if (t < bda::kKeyBufferStart || t >= bda::kKeyBufferEnd || (t & 1)) return bda::kKeyBufferStart;
   return t;
 }
@@ -41,7 +41,7 @@ bool KeyboardBios::push(KeyCode key) {
   uint16_t n = next(t);
   if (n == head()) return false;
   memory_.write16(bda::at(t), key);
-  memory_.write16(bda::at(bda::kKeyBufferTail), n);
+  memory_.set(bda::kStart, bda::kKeyBufferTail, n);
   return true;
 }
 
@@ -55,7 +55,7 @@ std::optional<KeyCode> KeyboardBios::take() {
   uint16_t h = head();
   if (h == tail()) return std::nullopt;
   KeyCode key = memory_.read16(bda::at(h));
-  memory_.write16(bda::at(bda::kKeyBufferHead), next(h));
+  memory_.set(bda::kStart, bda::kKeyBufferHead, next(h));
   return key;
 }
 
@@ -72,10 +72,10 @@ KeyCode KeyboardBios::read_key() {
   }
 }
 
-uint8_t KeyboardBios::shift_flags() const { return memory_.read8(bda::at(bda::kKeyboardFlags)); }
+uint8_t KeyboardBios::shift_flags() const { return memory_.get(bda::kStart, bda::kKeyboardFlags); }
 
 void KeyboardBios::set_shift_flags(uint8_t flags) {
-  memory_.write8(bda::at(bda::kKeyboardFlags), flags);
+  memory_.set(bda::kStart, bda::kKeyboardFlags, flags);
 }
 
 void KeyboardBios::service(Registers& r) {

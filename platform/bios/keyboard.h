@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/bios/key_codes.h"
 #include "platform/host_services.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 
 namespace platform {
-
-using KeyCode = uint16_t;
 
 inline constexpr int kKeyBufferCapacity = 15;
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -63,7 +64,35 @@ ssize_t write_to_pipe(int fd, const uint8_t* data, size_t size) {
   return n;
 }
 
+// The process groups of the print commands that run now, for
+// signal_print_commands, which a signal handler calls: a fixed table of
+// atomic slots, since a handler may not take locks or allocate.
+constexpr int kMaxPrintCommands = 16;
+volatile sig_atomic_t g_print_groups[kMaxPrintCommands] = {};
+
+void add_print_group(pid_t group) {
+  for (volatile sig_atomic_t& slot : g_print_groups) {
+    if (slot == 0) {
+      slot = group;
+      return;
+    }
+  }
+}
+
+void remove_print_group(pid_t group) {
+  for (volatile sig_atomic_t& slot : g_print_groups) {
+    if (slot == group) slot = 0;
+  }
+}
+
 }  // namespace
+
+void signal_print_commands(int sig) {
+  for (volatile sig_atomic_t& slot : g_print_groups) {
+    pid_t group = slot;
+    if (group > 0) ::kill(-group, sig);
+  }
+}
 
 // --- BlockSink --------------------------------------------------------------
 
@@ -93,6 +122,11 @@ SinkResult BlockSink::write(uint8_t byte) {
 SinkResult BlockSink::flush() {
   next_alone_ = true;
   return put_held();
+}
+
+std::optional<std::string> BlockSink::finish(const WaitNotice&) {
+  flush();
+  return std::nullopt;
 }
 
 // --- FileSink ---------------------------------------------------------------
@@ -135,7 +169,7 @@ void FileSink::reset() {
 
 PipeSink::~PipeSink() {
   flush();
-  finish();
+  end_command(nullptr);
 }
 
 bool PipeSink::start() {
@@ -165,7 +199,10 @@ bool PipeSink::start() {
   sigaddset(&pipe_only, SIGPIPE);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &pipe_only);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own (its number the command's process id): a signal that
+  // ends the runner reaches the command and its children through it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::string shell = "/bin/sh";
   std::string dash_c = "-c";
@@ -177,22 +214,62 @@ bool PipeSink::start() {
   ::close(ends[0]);
   if (error != 0) {
     ::close(ends[1]);
+    if (!problem_) problem_ = "the print command \"" + command_ + "\" could not be started: " + std::strerror(error);
     return false;
   }
   fd_ = ends[1];
   child_ = pid;
+  add_print_group(pid);
   return true;
 }
 
-void PipeSink::finish() {
+void PipeSink::note_end(int wait_status) {
+  remove_print_group(child_);
+  child_ = -1;
+  if (problem_) return;
+  std::string name = "the print command \"" + command_ + "\"";
+  if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) != 0) {
+    problem_ = name + " ended with status " + std::to_string(WEXITSTATUS(wait_status));
+  } else if (WIFSIGNALED(wait_status)) {
+    problem_ = name + " was ended by signal " + std::to_string(WTERMSIG(wait_status)) + " (" +
+               strsignal(WTERMSIG(wait_status)) + ")";
+  }
+}
+
+void PipeSink::end_command(const WaitNotice& waiting) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  if (child_ <= 0) return;
+  int status = 0;
+  // Most commands end as soon as their input does: a short grace before
+  // saying that the runner waits.
+  for (int i = 0; i < 20; ++i) {
+    pid_t got = ::waitpid(child_, &status, WNOHANG);
+    if (got == child_) return note_end(status);
+    if (got < 0 && errno != EINTR) {
+      remove_print_group(child_);
+      child_ = -1;
+      return;
     }
+    const timespec pause{0, 5000000};
+    ::nanosleep(&pause, nullptr);
   }
-  child_ = -1;
+  if (waiting) waiting("waiting for the print command \"" + command_ + "\" to end");
+  pid_t got;
+  while ((got = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (got == child_) {
+    note_end(status);
+  } else {
+    remove_print_group(child_);
+    child_ = -1;
+  }
+}
+
+std::optional<std::string> PipeSink::finish(const WaitNotice& waiting) {
+  flush();
+  end_command(waiting);
+  return problem_;
 }
 
 size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
@@ -227,7 +304,7 @@ size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   ::close(fd_);
   fd_ = -1;
   int status = 0;
-  if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) child_ = -1;
+  if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) note_end(status);
   return done;
 }
 
@@ -237,7 +314,7 @@ void PipeSink::reset() {
   // What the command that has gone did not get would begin the next
   // command's input with the end of another print-out.
   drop_held();
-  finish();
+  end_command(nullptr);
   broken_ = false;
 }
 

@@ -4,9 +4,12 @@
 // and turn the sink's answer into the status bits a program sees. Sinks are
 // the only part of the ports that touches the host, as drives are for files.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,15 @@ class PortSink {
   virtual void reset() {}
   // Whether the device would take a byte now (for the status functions).
   virtual bool online() const { return true; }
+  // The machine is done with the device: what the sink holds goes out
+  // first. One that takes time to finish (a print command still at work)
+  // first calls `waiting` with what it waits for. Gives what went wrong with the device, for the runner to
+  // report, if anything did.
+  using WaitNotice = std::function<void(const std::string& what)>;
+  virtual std::optional<std::string> finish(const WaitNotice& waiting) {
+    (void)waiting;
+    return std::nullopt;
+  }
 };
 
 // Bytes kept in memory, for tests and for front ends that show them.
@@ -78,6 +90,7 @@ class BlockSink : public PortSink {
   SinkResult write(uint8_t byte) final;
   SinkResult flush() override;
   size_t held() const override { return held_.size(); }
+  std::optional<std::string> finish(const WaitNotice& waiting) override;
   // The system calls that have written to the device so far.
   uint64_t device_writes() const { return device_writes_; }
 
@@ -119,12 +132,15 @@ class FileSink : public BlockSink {
 // A host command (run by /bin/sh -c) that reads the bytes on its standard
 // input, started at the first byte and given end of input when the machine
 // goes away. A command that stops taking bytes without ending makes a byte
-// wait at most a few seconds (kPipeWaitMillis) before it times out, as a busy printer does. When the command has gone (it ended, or closed its input) every
-// further byte fails until the port is initialised, which starts it anew:
-// starting it again silently at the next byte would split a print-out over
-// two commands and lose what the first one never read. The command's
-// standard output is discarded, since the screen is the program's. Bytes
-// held for a command that has gone are dropped with it.
+// wait at most a few seconds (kPipeWaitMillis) before it times out, as a busy
+// printer does. When the command has gone (it ended, or closed its input)
+// every further byte fails until the port is initialised, which starts it
+// anew: starting it again silently at the next byte would split a print-out
+// over two commands and lose what the first one never read. The command's
+// standard output is discarded, since the screen is the program's. Bytes held
+// for a command that has gone are dropped with it. It runs in a process group
+// of its own, so that signal_print_commands reaches the command and whatever
+// it started.
 class PipeSink : public BlockSink {
  public:
   static constexpr int kPipeWaitMillis = 10000;
@@ -137,19 +153,30 @@ class PipeSink : public BlockSink {
 
   void reset() override;
   bool online() const override { return !broken_; }
+  // Gives the command what is held and the end of its input and waits for
+  // it to end; a command that could not start or ended with a failure is
+  // the problem.
+  std::optional<std::string> finish(const WaitNotice& waiting) override;
   const std::string& command() const { return command_; }
 
  private:
   size_t put(const uint8_t* data, size_t size, SinkResult& result) override;
   bool start();
-  void finish();
+  // Ends the command's input and, unless it has ended, waits for it.
+  void end_command(const WaitNotice& waiting);
+  void note_end(int wait_status);
 
   std::string command_;
   int wait_millis_;
   int fd_ = -1;
   pid_t child_ = -1;
   bool broken_ = false;
+  std::optional<std::string> problem_;  // the first failure of the command
 };
+
+// Sends sig to the process group of every print command running now: a
+// runner ended by a signal passes it on before it goes. Async-signal-safe.
+void signal_print_commands(int sig);
 
 // The sink for a runner's port target: "offline", "|command" or a host file.
 // Empty when the target names nothing (an empty text or a lone "|").

@@ -36,6 +36,7 @@ std::optional<PortId> port_id_by_name(std::string_view name) {
 
 // --- PrinterPort ------------------------------------------------------------
 
+
 PortSink& PrinterPort::attach(std::unique_ptr<PortSink> sink) {
   sink_ = std::move(sink);
   last_ = SinkResult::accepted;
@@ -141,12 +142,12 @@ std::vector<std::pair<PortId, size_t>> PrinterPorts::flush() {
 
 void PrinterPorts::write_bios_data(Memory& memory) const {
   for (int i = 0; i < 4; ++i) {
-    memory.write16(bda::at(uint16_t(bda::kSerialPorts + 2 * i)), 0);
-    memory.write16(bda::at(uint16_t(bda::kParallelPorts + 2 * i)), 0);
+    memory.set(bda::kStart, bda::kSerialPorts.at(i), 0);
+    memory.set(bda::kStart, bda::kParallelPorts.at(i), 0);
   }
   for (int i = 0; i < 2; ++i) {
-    memory.write16(bda::at(uint16_t(bda::kParallelPorts + 2 * i)), kAdapterAddresses[i]);
-    memory.write16(bda::at(uint16_t(bda::kSerialPorts + 2 * i)), kAdapterAddresses[2 + i]);
+    memory.set(bda::kStart, bda::kParallelPorts.at(i), kAdapterAddresses[i]);
+    memory.set(bda::kStart, bda::kSerialPorts.at(i), kAdapterAddresses[2 + i]);
   }
 }
 
@@ -192,6 +193,24 @@ void PrinterPorts::serial_service(Registers& r) {
     default:
       break;
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<std::string> PrinterPorts::finish(const PortSink::WaitNotice& waiting) {
+  static constexpr const char* kNames[kPortCount] = {"LPT1", "LPT2", "COM1", "COM2"};
+  std::vector<std::string> problems;
+  for (int i = 0; i < kPortCount; ++i) {
+    PortSink* sink = ports_[size_t(i)].sink();
+    if (!sink) continue;
+    auto notice = [&](const std::string& what) {
+      if (waiting) waiting(std::string(kNames[i]) + ": " + what);
+    };
+    if (auto problem = sink->finish(notice)) problems.push_back(std::string(kNames[i]) + ": " + *problem);
+  }
+  return problems;
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -79,6 +80,8 @@ class PrinterPort {
 
   // Function 00h (parallel) / 01h (serial): one byte; gives the status.
   uint8_t send(uint8_t byte);
+  // Whether a status send() gave means the byte went out.
+  bool sent(uint8_t status) const { return reads_as_sent(status); }
   // Function 01h (parallel) / 00h (serial, with its line settings).
   uint8_t initialise(uint8_t line_settings = 0);
   // Function 02h (parallel) / 03h (serial, line status).
@@ -121,6 +124,12 @@ class PrinterPorts {
   // Every port's device gets what it holds (a print-out has ended, the
   // machine stops). The bytes still held, port by port, where any are.
   std::vector<std::pair<PortId, size_t>> flush();
+
+  // The machine is done with its ports: each device gets what is held and
+  // finishes (a print command gets the end of its input and is waited for,
+  // `waiting` told first). Gives the problems to report, each as
+  // "LPT1: what went wrong".
+  std::vector<std::string> finish(const PortSink::WaitNotice& waiting);
 
   // Interrupt 17h. A printer number without an adapter returns untouched.
   void printer_service(Registers& r);

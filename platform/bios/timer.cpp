@@ -27,9 +27,8 @@ void civil_from_days(int64_t z, int& year, int& month, int& day) {
 
 namespace {
 constexpr uint64_t kCentisPerDay = 8640000ull;
-// 1193182 / 65536 ticks a second.
-uint64_t ticks_in(uint64_t micros) { return micros * 1193182ull / (65536ull * 1000000ull); }
-uint64_t centis_in(uint64_t ticks) { return ticks * 65536ull * 100ull / 1193182ull; }
+uint64_t ticks_in(uint64_t micros) { return micros * kTimerInputHz / (kCountsPerTick * 1000000ull); }
+uint64_t centis_in(uint64_t ticks) { return ticks * kCountsPerTick * 100ull / kTimerInputHz; }
 }  // namespace
 
 Timer::Moment Timer::moment() {
@@ -42,14 +41,14 @@ Timer::Moment Timer::moment() {
 uint32_t Timer::ticks() {
   Moment m = moment();
   uint32_t t = uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay);
-  memory_.write32(bda::at(bda::kTickCount), t);
+  memory_.set(bda::kStart, bda::kTickCount, t);
   return t;
 }
 
 DateTime Timer::now() {
   Moment m = moment();
-  memory_.write32(bda::at(bda::kTickCount),
-                  uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay));
+  memory_.set(bda::kStart, bda::kTickCount,
+              uint32_t((ticks_in(m.origin_micros) + m.elapsed_ticks) % kTicksPerDay));
   // The time of day moves in whole ticks from the moment the clock was set,
   // as DOS counts it, so the hundredths advance with the timer tick.
   uint64_t centis = m.origin_micros / 10000 + centis_in(m.elapsed_ticks);

@@ -18,7 +18,13 @@ struct DateTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// The timer chip counts its 1193182 Hz input down from 65536 for each tick.
+inline constexpr uint64_t kTimerInputHz = 1193182;
+inline constexpr uint64_t kCountsPerTick = 65536;
 inline constexpr uint32_t kTicksPerDay = 0x1800B0;
+// One tick, to the microsecond below.
+inline constexpr Micros kTickMicros = 54925;
+static_assert(kTickMicros == kCountsPerTick * 1000000 / kTimerInputHz);
 
 class Timer {
  public:

@@ -9,14 +9,14 @@ namespace platform {
 
 void VideoBios::set_mode(uint8_t mode) {
   bool mono = mode == kMonoMode;
-  memory_.write8(bda::at(bda::kVideoMode), mono ? kMonoMode : kColourMode);
-  memory_.write16(bda::at(bda::kScreenColumns), kScreenColumns);
-  memory_.write16(bda::at(bda::kPageSize), 0x1000);
-  memory_.write16(bda::at(bda::kPageOffset), 0);
-  memory_.write8(bda::at(bda::kActivePage), 0);
-  memory_.write16(bda::at(bda::kCrtPort), mono ? 0x3B4 : 0x3D4);
-  memory_.write8(bda::at(bda::kScreenRowsLess1), kScreenRows - 1);
-  memory_.write16(bda::at(bda::kCharHeight), mono ? 14 : 16);
+  memory_.set(bda::kStart, bda::kVideoMode, mono ? kMonoMode : kColourMode);
+  memory_.set(bda::kStart, bda::kScreenColumns, kScreenColumns);
+  memory_.set(bda::kStart, bda::kPageSize, 0x1000);
+  memory_.set(bda::kStart, bda::kPageOffset, 0);
+  memory_.set(bda::kStart, bda::kActivePage, 0);
+  memory_.set(bda::kStart, bda::kCrtPort, mono ? 0x3B4 : 0x3D4);
+  memory_.set(bda::kStart, bda::kScreenRowsLess1, kScreenRows - 1);
+  memory_.set(bda::kStart, bda::kCharHeight, mono ? 14 : 16);
   for (int page = 0; page < 8; ++page) set_cursor(uint8_t(page), {});
   set_cursor_shape(mono ? 0x0B0C : 0x0607);
   // Every page blank, grey on black, in one copy.
@@ -33,15 +33,15 @@ void VideoBios::set_mode(uint8_t mode) {
   memory_.copy_in(base, std::span<const uint8_t>(kBlankPages.data(), size));
 }
 
-uint8_t VideoBios::mode() const { return memory_.read8(bda::at(bda::kVideoMode)); }
+uint8_t VideoBios::mode() const { return memory_.get(bda::kStart, bda::kVideoMode); }
 
-uint8_t VideoBios::active_page() const { return memory_.read8(bda::at(bda::kActivePage)) & 7; }
+uint8_t VideoBios::active_page() const { return memory_.get(bda::kStart, bda::kActivePage) & 7; }
 
 void VideoBios::set_active_page(uint8_t page) {
   if (monochrome()) return;  // one page only
   page &= 7;
-  memory_.write8(bda::at(bda::kActivePage), page);
-  memory_.write16(bda::at(bda::kPageOffset), uint16_t(page * 0x1000));
+  memory_.set(bda::kStart, bda::kActivePage, page);
+  memory_.set(bda::kStart, bda::kPageOffset, uint16_t(page * 0x1000));
 }
 
 uint16_t VideoBios::page_segment(uint8_t page) const {
@@ -50,19 +50,18 @@ uint16_t VideoBios::page_segment(uint8_t page) const {
 }
 
 CursorPosition VideoBios::cursor(uint8_t page) const {
-  uint16_t w = memory_.read16(bda::at(uint16_t(bda::kCursorPositions + (page & 7) * 2)));
+  uint16_t w = memory_.get(bda::kStart, bda::kCursorPositions.at(page & 7));
   return {uint8_t(w >> 8), uint8_t(w)};
 }
 
 void VideoBios::set_cursor(uint8_t page, CursorPosition at) {
-  memory_.write16(bda::at(uint16_t(bda::kCursorPositions + (page & 7) * 2)),
-                  Registers::make(at.row, at.column));
+  memory_.set(bda::kStart, bda::kCursorPositions.at(page & 7), Registers::make(at.row, at.column));
 }
 
-uint16_t VideoBios::cursor_shape() const { return memory_.read16(bda::at(bda::kCursorShape)); }
+uint16_t VideoBios::cursor_shape() const { return memory_.get(bda::kStart, bda::kCursorShape); }
 
 void VideoBios::set_cursor_shape(uint16_t shape) {
-  memory_.write16(bda::at(bda::kCursorShape), shape);
+  memory_.set(bda::kStart, bda::kCursorShape, shape);
 }
 
 void VideoBios::teletype(uint8_t character, uint8_t page) {

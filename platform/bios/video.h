@@ -13,7 +13,9 @@ namespace platform {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
-inline constexpr int kScreenBytes = kScreenRows * kScreenColumns * 2;
+inline constexpr int kCellBytes = 2;  // character, then attribute
+inline constexpr int kRowBytes = kScreenColumns * kCellBytes;
+inline constexpr int kScreenBytes = kScreenRows * kRowBytes;
 inline constexpr uint16_t kColourSegment = 0xB800;
 inline constexpr uint16_t kMonoSegment = 0xB000;
 inline constexpr uint8_t kColourMode = 3;

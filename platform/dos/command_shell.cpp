@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-
 #include "platform/dos/environment.h"
+#include "platform/host_file.h"
 #include "platform/machine.h"
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace platform {
 
@@ -39,6 +39,21 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// %0 is the batch file's word, %1 to %9 its arguments.
+std::vector<std::string> batch_parameters(const std::string& word, const std::string& args) {
+  std::vector<std::string> params{word};
+  size_t p = 0;
+  while (true) {
+    p = args.find_first_not_of(" \t,;=", p);
+    if (p == std::string::npos) break;
+    size_t q = args.find_first_of(" \t,;=", p);
+    params.push_back(args.substr(p, q == std::string::npos ? std::string::npos : q - p));
+    if (q == std::string::npos) break;
+    p = q;
+  }
+  return params;
+}
+
 bool ends_word(char c) {
   return uint8_t(c) <= 0x20 || c == '/' || c == ',' || c == ';' || c == '=' || c == '<' || c == '>' ||
          c == '|';
@@ -51,14 +66,18 @@ class Shell {
   uint8_t run_line(const std::string& line, int depth);
 
  private:
+  std::optional<uint8_t> run_built_in(const std::string& verb, const std::string& rest);
   struct Found {
     std::string dos_path;
     std::filesystem::path host;
     bool batch = false;
   };
   std::optional<Found> find(const std::string& word);
+  uint8_t run_found(const Found& found, const std::string& word, std::string rest, int depth);
   uint8_t run_program(const std::string& path, const std::string& args);
   uint8_t run_batch(const Found& file, const std::string& word, const std::string& args, int depth);
+  // %0 to %9, %% and %NAME% of the environment.
+  std::string expand_batch_line(const std::string& raw, const std::vector<std::string>& params);
   uint8_t run_host(const std::string& text);
   void write_out(const char* data, size_t size);
   void print(const std::string& text) { write_out(text.data(), text.size()); }
@@ -71,7 +90,7 @@ class Shell {
     Memory& mem = m_.memory();
     return environment_value(environment_strings(mem, PspView(mem, psp_).environment()), name);
   }
-  void dos(Registers& r) { m_.interrupt(0x21, r); }
+  FarPtr own(uint16_t offset) const { return {psp_, offset}; }
 
   Machine& m_;
   uint16_t psp_;
@@ -85,7 +104,14 @@ uint8_t Shell::run_line(const std::string& line, int depth) {
   while (end < text.size() && !ends_word(text[end])) ++end;
   std::string word = text.substr(0, end);
   std::string rest = text.substr(end);
-  std::string verb = upper(word);
+  if (std::optional<uint8_t> code = run_built_in(upper(word), rest)) return *code;
+  std::optional<Found> f = word.empty() ? std::nullopt : find(word);
+  if (!f) return run_host(text);
+  return run_found(*f, word, rest, depth);
+}
+
+// REM and ECHO; nothing for any other verb.
+std::optional<uint8_t> Shell::run_built_in(const std::string& verb, const std::string& rest) {
   if (verb == "REM") return 0;
   if (verb == "ECHO" && (upper(trim(rest)) == "OFF" || upper(trim(rest)) == "ON")) return 0;
   if (verb == "ECHO" || verb == "ECHO.") {
@@ -95,54 +121,29 @@ uint8_t Shell::run_line(const std::string& line, int depth) {
     print(said + "\r\n");
     return 0;
   }
-  std::optional<Found> f = word.empty() ? std::nullopt : find(word);
-  if (!f) return run_host(text);
-  // ">" or ">>" and a file name send the output of the program or of the
-  // whole batch file there; the host shell reads its own redirections.
-  std::optional<uint16_t> redirect;
-  std::optional<uint16_t> saved;
+  return std::nullopt;
+}
+
+// A program or batch file of the drives, with its arguments. ">" or ">>"
+// and a file name send the output of the program or of the whole batch file
+// there; the host shell reads its own redirections.
+uint8_t Shell::run_found(const Found& found, const std::string& word, std::string rest, int depth) {
+  std::optional<dos::OutputRedirection> redirection;
   size_t gt = rest.find('>');
   if (gt != std::string::npos) {
     bool append = gt + 1 < rest.size() && rest[gt + 1] == '>';
     std::string name = trim(rest.substr(gt + (append ? 2 : 1)));
     name = name.substr(0, name.find_first_of(" \t"));
     rest = rest.substr(0, gt);
-    redirect = open_redirection(name, append);
-    if (!redirect) {
+    std::optional<uint16_t> to = open_redirection(name, append);
+    if (!to) {
       print("File creation error\r\n");
       return 1;
     }
-    Registers r;
-    r.ax = 0x4500;
-    r.bx = 1;
-    dos(r);
-    if (!r.carry) {
-      saved = r.ax;
-      r = {};
-      r.ax = 0x4600;
-      r.bx = *redirect;
-      r.cx = 1;
-      dos(r);
-    }
+    redirection = dos::redirect_standard_output(m_, *to);
   }
-  uint8_t code = f->batch ? run_batch(*f, word, rest, depth) : run_program(f->dos_path, rest);
-  if (redirect) {
-    Registers r;
-    if (saved) {
-      r.ax = 0x4600;
-      r.bx = *saved;
-      r.cx = 1;
-      dos(r);
-      r = {};
-      r.ax = 0x3E00;
-      r.bx = *saved;
-      dos(r);
-    }
-    r = {};
-    r.ax = 0x3E00;
-    r.bx = *redirect;
-    dos(r);
-  }
+  uint8_t code = found.batch ? run_batch(found, word, rest, depth) : run_program(found.dos_path, rest);
+  if (redirection) dos::restore_standard_output(m_, *redirection);
   return code;
 }
 
@@ -173,7 +174,8 @@ std::optional<Shell::Found> Shell::find(const std::string& word) {
     for (const std::string& name : names) {
       auto resolved = m_.dos().drives().resolve(dir + name);
       std::error_code ec;
-      if (!resolved || !resolved->exists || std::filesystem::is_directory(resolved->host, ec)) continue;
+      if (!resolved || !resolved->exists || resolved->device || !std::filesystem::is_regular_file(resolved->host, ec))
+        continue;
       std::string p = resolved->dos_path;
       return Found{p, resolved->host, p.size() >= 4 && p.compare(p.size() - 4, 4, ".BAT") == 0};
     }
@@ -184,28 +186,13 @@ std::optional<Shell::Found> Shell::find(const std::string& word) {
 std::optional<uint16_t> Shell::open_redirection(const std::string& name, bool append) {
   if (name.empty() || name.size() > kMaxPath) return std::nullopt;
   put_string(kPathArea, name);
-  Registers r;
   if (append) {
-    r.ax = 0x3D01;
-    r.ds = psp_;
-    r.dx = kPathArea;
-    dos(r);
-    if (!r.carry) {
-      uint16_t handle = r.ax;
-      r = {};
-      r.ax = 0x4202;
-      r.bx = handle;
-      dos(r);
+    if (std::optional<uint16_t> handle = dos::open(m_, own(kPathArea), dos::kOpenWrite).if_ok()) {
+      dos::seek(m_, *handle, dos::SeekFrom::end);
       return handle;
     }
   }
-  r = {};
-  r.ax = 0x3C00;
-  r.ds = psp_;
-  r.dx = kPathArea;
-  dos(r);
-  if (r.carry) return std::nullopt;
-  return r.ax;
+  return dos::create(m_, own(kPathArea)).if_ok();
 }
 
 uint8_t Shell::run_program(const std::string& path, const std::string& args) {
@@ -218,43 +205,19 @@ uint8_t Shell::run_program(const std::string& path, const std::string& args) {
   mem.write8(psp_, kTailArea, uint8_t(args.size()));
   for (size_t i = 0; i < args.size(); ++i) mem.write8(psp_, uint16_t(kTailArea + 1 + i), uint8_t(args[i]));
   mem.write8(psp_, uint16_t(kTailArea + 1 + args.size()), 0x0D);
-  Registers r;
-  r.ax = 0x2901;
-  r.ds = psp_;
-  r.si = kTailArea + 1;
-  r.es = psp_;
-  r.di = Psp::kFcb1;
-  dos(r);
-  uint16_t next = r.si;
-  r = {};
-  r.ax = 0x2901;
-  r.ds = psp_;
-  r.si = next;
-  r.es = psp_;
-  r.di = Psp::kFcb2;
-  dos(r);
+  uint16_t next = dos::parse_fcb(m_, own(kTailArea + 1), own(Psp::kFcb1), dos::kParseSkipSeparators).next;
+  dos::parse_fcb(m_, own(next), own(Psp::kFcb2), dos::kParseSkipSeparators);
   uint32_t block = linear(psp_, kParameterBlock);
-  mem.write16(block, 0);  // the shell's own environment
-  mem.write_far(block + 2, {psp_, kTailArea});
-  mem.write_far(block + 6, {psp_, Psp::kFcb1});
-  mem.write_far(block + 10, {psp_, Psp::kFcb2});
+  mem.set(block, ExecParameterBlock::kEnvironment, 0);  // the shell's own environment
+  mem.set(block, ExecParameterBlock::kTail, {psp_, kTailArea});
+  mem.set(block, ExecParameterBlock::kFcb1, {psp_, Psp::kFcb1});
+  mem.set(block, ExecParameterBlock::kFcb2, {psp_, Psp::kFcb2});
 
-  r = {};
-  r.ax = 0x4B00;
-  r.ds = psp_;
-  r.dx = kPathArea;
-  r.es = psp_;
-  r.bx = kParameterBlock;
-  dos(r);
-  bool ok = !r.carry;
-  if (!ok) {
+  if (!dos::exec(m_, own(kPathArea), own(kParameterBlock)).ok) {
     print(kBadCommand);
     return 1;
   }
-  r = {};
-  r.ax = 0x4D00;
-  dos(r);
-  return r.al();
+  return uint8_t(dos::return_code(m_));
 }
 
 uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::string& args, int depth) {
@@ -262,23 +225,15 @@ uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::
     print("Batch files nested too deeply\r\n");
     return 1;
   }
-  std::ifstream in(file.host, std::ios::binary);
-  std::string content;
-  if (in) {
-    std::istreambuf_iterator<char> it(in), end;
-    for (; it != end && content.size() < kMaxBatchFile; ++it) content.push_back(*it);
+  // Only a regular file of at most kMaxBatchFile bytes is read.
+  HostFileRead read = read_host_file(file.host, kMaxBatchFile, FileKinds::regular_only);
+  if (!read.ok()) {
+    print(read.error == HostFileError::too_large ? "Batch file too large\r\n" : "Batch file missing\r\n");
+    return 1;
   }
+  std::string content(read.bytes.begin(), read.bytes.end());
   content = content.substr(0, content.find('\x1A'));
-  std::vector<std::string> params{word};
-  size_t p = 0;
-  while (true) {
-    p = args.find_first_not_of(" \t,;=", p);
-    if (p == std::string::npos) break;
-    size_t q = args.find_first_of(" \t,;=", p);
-    params.push_back(args.substr(p, q == std::string::npos ? std::string::npos : q - p));
-    if (q == std::string::npos) break;
-    p = q;
-  }
+  std::vector<std::string> params = batch_parameters(word, args);
   uint8_t code = 0;
   size_t start = 0;
   while (start < content.size()) {
@@ -286,31 +241,35 @@ uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::
     if (stop == std::string::npos) stop = content.size();
     std::string raw = content.substr(start, stop - start);
     start = stop + 1;
-    std::string line;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      char c = raw[i];
-      if (c != '%' || i + 1 >= raw.size()) {
-        line.push_back(c);
-      } else if (raw[i + 1] == '%') {
-        line.push_back('%');
-        ++i;
-      } else if (raw[i + 1] >= '0' && raw[i + 1] <= '9') {
-        size_t n = size_t(raw[i + 1] - '0');
-        if (n < params.size()) line += params[n];
-        ++i;
-      } else {
-        size_t close = raw.find('%', i + 1);
-        if (close == std::string::npos) {
-          line.push_back(c);
-        } else {
-          line += env(upper(raw.substr(i + 1, close - i - 1))).value_or("");
-          i = close;
-        }
-      }
-    }
-    code = run_line(line, depth + 1);
+    code = run_line(expand_batch_line(raw, params), depth + 1);
   }
   return code;
+}
+
+std::string Shell::expand_batch_line(const std::string& raw, const std::vector<std::string>& params) {
+  std::string line;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c != '%' || i + 1 >= raw.size()) {
+      line.push_back(c);
+    } else if (raw[i + 1] == '%') {
+      line.push_back('%');
+      ++i;
+    } else if (raw[i + 1] >= '0' && raw[i + 1] <= '9') {
+      size_t n = size_t(raw[i + 1] - '0');
+      if (n < params.size()) line += params[n];
+      ++i;
+    } else {
+      size_t close = raw.find('%', i + 1);
+      if (close == std::string::npos) {
+        line.push_back(c);
+      } else {
+        line += env(upper(raw.substr(i + 1, close - i - 1))).value_or("");
+        i = close;
+      }
+    }
+  }
+  return line;
 }
 
 void Shell::write_out(const char* data, size_t size) {
@@ -318,13 +277,7 @@ void Shell::write_out(const char* data, size_t size) {
   uint16_t n = 0;
   auto flush = [&] {
     if (n == 0) return;
-    Registers r;
-    r.ax = 0x4000;
-    r.bx = 1;
-    r.cx = n;
-    r.ds = psp_;
-    r.dx = kOutputArea;
-    dos(r);
+    dos::write(m_, 1, own(kOutputArea), n);
     n = 0;
   };
   // Host text ends its lines with LF alone; DOS text with CR LF.
@@ -380,11 +333,7 @@ ProgramKind command_shell_kind() {
     return c;
   };
   kind.run = [](Machine& m, uint16_t psp) {
-    Registers r;
-    r.ax = 0x4A00;
-    r.es = psp;
-    r.bx = kKeep / 16;
-    m.interrupt(0x21, r);
+    dos::resize(m, psp, kKeep / 16);
     std::string tail = PspView(m.memory(), psp).tail();
     size_t at = tail.find_first_not_of(" \t");
     uint8_t code = 0;
@@ -392,9 +341,7 @@ ProgramKind command_shell_kind() {
         (tail[at + 1] == 'C' || tail[at + 1] == 'c')) {
       code = Shell(m, psp).run_line(tail.substr(at + 2), 0);
     }
-    r = {};
-    r.ax = uint16_t(0x4C00 | code);
-    m.interrupt(0x21, r);
+    dos::terminate(m, code);
   };
   return kind;
 }

@@ -1,9 +1,7 @@
 #include "platform/dos/dos.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/dos/environment.h"
+#include "platform/host_file.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -42,24 +40,20 @@ void Dos::boot(const DosConfig& config) {
   AllocResult env_block = arena_.allocate(paragraphs_for(env.size() + 128), 8);
   AllocResult psp_block = arena_.allocate(paragraphs_for(Psp::kSize), 8);
   root_psp_ = psp_block.segment;
-  memory().write16(linear(env_block.segment - 1, Mcb::kOwner), root_psp_);
-  memory().write16(linear(root_psp_ - 1, Mcb::kOwner), root_psp_);
+  memory().set(linear(env_block.segment - 1, 0), Mcb::kOwner, root_psp_);
+  memory().set(linear(root_psp_ - 1, 0), Mcb::kOwner, root_psp_);
   arena_.set_name(root_psp_, "COMMAND");
   memory().fill(linear(env_block.segment, 0), size_t(arena_.size(env_block.segment)) * 16, 0);
   memory().copy_in(linear(env_block.segment, 0), env);
 
-  memory().fill(linear(root_psp_, 0), Psp::kSize, 0);
-  PspView psp(memory(), root_psp_);
-  memory().write16(root_psp_, Psp::kInt20, 0x20CD);
-  psp.write16(Psp::kMemoryTop, end);
-  psp.write16(Psp::kParent, root_psp_);
-  psp.set_environment(env_block.segment);
-  static constexpr uint8_t kStandardHandles[Psp::kHandles] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  memory().copy_in(linear(root_psp_, Psp::kHandleTable), kStandardHandles);
-  psp.write16(Psp::kHandleCount, Psp::kHandles);
-  memory().write_far(linear(root_psp_, Psp::kHandlePointer), {root_psp_, Psp::kHandleTable});
-  memory().write8(root_psp_, Psp::kTail, 0x0D);
+  // Standard input, output and error on the console, then AUX and PRN.
+  PspSetup root{end, root_psp_, env_block.segment, {}, ""};
+  root.handles.fill(kNoFile);
+  for (uint16_t h = 0; uint8_t file : {FileTable::kConsole, FileTable::kConsole, FileTable::kConsole,
+                                       FileTable::kAux, FileTable::kPrinter}) {
+    root.handles[h++] = file;
+  }
+  build_psp(root_psp_, root);
   current_psp_ = root_psp_;
   dta_ = {root_psp_, Psp::kTailLength};
 }
@@ -90,6 +84,12 @@ void Dos::check_ctrl_c() {
 }
 
 void Dos::write_standard_output(uint8_t character) { write_handle(1, &character, 1); }
+
+std::optional<std::string> Dos::read_path(FarPtr at) {
+  std::string name = memory().read_string(linear(at), kMaxDosPath + 1);
+  if (name.size() > kMaxDosPath) return std::nullopt;
+  return name;
+}
 
 uint32_t Dos::handle_slot(uint16_t psp, uint16_t handle) const {
   return linear(psp, uint16_t(Psp::kHandleTable + handle));
@@ -134,6 +134,14 @@ std::optional<uint16_t> Dos::write_handle(uint16_t handle, const uint8_t* data, 
     }
     case OpenKind::null_device:
       return count;
+    case OpenKind::port: {
+      // What the device took; a byte it refused ends the write short, as a
+      // printer that is off-line stops a DOS write.
+      PrinterPort& port = machine_.ports().port(f->port);
+      uint16_t sent = 0;
+      while (sent < count && port.sent(port.send(data[sent]))) ++sent;
+      return sent;
+    }
     case OpenKind::file:
       if (f->mode == 0) return uint16_t(0);
       return uint16_t(std::fwrite(data, 1, count, f->stream));
@@ -157,98 +165,87 @@ Dos::Search* Dos::search(uint16_t id) {
   return &searches_[id];
 }
 
-ExecResult Dos::exec(const ExecRequest& request) {
-  if (exec_depth_ >= kMaxExecDepth) return {kErrorNoMemory, "too many programs running"};
-  auto resolved = drives_.resolve(request.path);
-  if (!resolved || !resolved->exists) {
-    return {kErrorFileNotFound, request.path + ": no such file"};
-  }
-  std::error_code ec;
-  if (std::filesystem::is_directory(resolved->host, ec)) {
-    return {kErrorAccessDenied, request.path + ": is a directory"};
-  }
-  std::ifstream in(resolved->host, std::ios::binary);
-  if (!in) return {kErrorAccessDenied, resolved->dos_path + ": cannot be read"};
-  // In one read, and never more than one byte past the largest image.
-  std::vector<uint8_t> file(kMaxImage + 1);
-  in.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
-  file.resize(size_t(in.gcount()));
-  if (file.size() > kMaxImage) {
-    return {kErrorBadFormat, resolved->dos_path + ": too large for a program image"};
-  }
-  const ProgramKind* kind = nullptr;
-  for (const ProgramKind& k : kinds_) {
-    ProgramCheck check = k.check(file);
-    if (check.result == Recognition::rejected) {
-      return {kErrorBadFormat, resolved->dos_path + ": " + check.message};
-    }
-    if (check.result == Recognition::accepted) {
-      kind = &k;
+ExecResult Dos::load_program(const std::string& path, LoadedProgram& program) {
+  auto resolved = drives_.resolve(path);
+  if (!resolved || !resolved->exists || resolved->device) return {kErrorFileNotFound, path + ": no such file"};
+  program.dos_path = resolved->dos_path;
+  // Checked against the largest image before it is read: a huge file, a
+  // FIFO or a device node never reaches memory.
+  HostFileRead read = read_host_file(resolved->host, kMaxImage, FileKinds::regular_only);
+  switch (read.error) {
+    case HostFileError::none:
       break;
+    case HostFileError::missing:
+      return {kErrorFileNotFound, path + ": no such file"};
+    case HostFileError::too_large:
+      return {kErrorBadFormat, program.dos_path + ": too large for a program image"};
+    default:
+      return {kErrorAccessDenied, program.dos_path + ": " + describe(read.error)};
+  }
+  program.image = std::move(read.bytes);
+  for (const ProgramKind& k : kinds_) {
+    ProgramCheck check = k.check(program.image);
+    if (check.result == Recognition::rejected) return {kErrorBadFormat, program.dos_path + ": " + check.message};
+    if (check.result == Recognition::accepted) {
+      program.kind = &k;
+      return {};
     }
   }
-  if (!kind) return {kErrorBadFormat, resolved->dos_path + ": not a program this machine can run"};
+  return {kErrorBadFormat, program.dos_path + ": not a program this machine can run"};
+}
 
+ExecResult Dos::allocate_process(const LoadedProgram& program, uint16_t environment, uint16_t parent,
+                                 ProcessBlocks& blocks) {
   Memory& mem = memory();
-  uint16_t parent = current_psp_;
-
   // Environment: the given block or the parent's, and the program's path.
-  uint16_t source_env = request.environment ? request.environment : PspView(mem, parent).environment();
+  uint16_t source_env = environment ? environment : PspView(mem, parent).environment();
   std::vector<std::string> strings = source_env ? environment_strings(mem, source_env) : std::vector<std::string>{};
-  std::vector<uint8_t> env = encode_environment(strings, &resolved->dos_path);
+  std::vector<uint8_t> env = encode_environment(strings, &program.dos_path);
   AllocResult env_block = arena_.allocate(paragraphs_for(env.size()), parent);
   if (env_block.error) return {env_block.error, "not enough memory for the environment"};
   mem.copy_in(linear(env_block.segment, 0), env);
 
   // The program gets the largest free block, as DOS gives a flat image.
   uint16_t largest = arena_.largest_free();
-  uint16_t needed = paragraphs_for(Psp::kSize + file.size() + kMinStackBytes);
+  uint16_t needed = paragraphs_for(Psp::kSize + program.image.size() + kMinStackBytes);
   if (largest < needed) {
     arena_.free(env_block.segment);
-    return {kErrorNoMemory, "not enough memory to load " + resolved->dos_path};
+    return {kErrorNoMemory, "not enough memory to load " + program.dos_path};
   }
-  AllocResult block = arena_.allocate(largest, parent);
-  uint16_t child = block.segment;
-  mem.write16(linear(child - 1, Mcb::kOwner), child);
-  mem.write16(linear(env_block.segment - 1, Mcb::kOwner), child);
-  {
-    std::string name = resolved->dos_path.substr(resolved->dos_path.rfind('\\') + 1);
-    name = name.substr(0, name.find('.'));
-    arena_.set_name(child, name.c_str());
-  }
+  blocks.psp = arena_.allocate(largest, parent).segment;
+  blocks.environment = env_block.segment;
+  mem.set(linear(blocks.psp - 1, 0), Mcb::kOwner, blocks.psp);
+  mem.set(linear(blocks.environment - 1, 0), Mcb::kOwner, blocks.psp);
+  std::string name = program.dos_path.substr(program.dos_path.rfind('\\') + 1);
+  name = name.substr(0, name.find('.'));
+  arena_.set_name(blocks.psp, name.c_str());
+  return {};
+}
 
-  // The PSP.
-  mem.fill(linear(child, 0), Psp::kSize, 0);
-  PspView psp(mem, child);
-  psp.write16(Psp::kInt20, 0x20CD);
-  psp.write16(Psp::kMemoryTop, uint16_t(child + arena_.size(child)));
-  mem.write_far(linear(child, Psp::kTerminateVector), machine_.interrupts().vector(0x22));
-  mem.write_far(linear(child, Psp::kCtrlCVector), machine_.interrupts().vector(0x23));
-  mem.write_far(linear(child, Psp::kCriticalVector), machine_.interrupts().vector(0x24));
-  psp.write16(Psp::kParent, parent);
-  // The child inherits its parent's open files.
-  for (uint16_t h = 0; h < Psp::kHandles; ++h) {
-    uint8_t index = mem.read8(handle_slot(parent, h));
-    if (index != kNoFile && !files_.get(index)) index = kNoFile;
-    if (index != kNoFile) files_.add_reference(index);
-    mem.write8(handle_slot(child, h), index);
-  }
-  psp.set_environment(env_block.segment);
-  psp.write16(Psp::kHandleCount, Psp::kHandles);
-  mem.write_far(linear(child, Psp::kHandlePointer), {child, Psp::kHandleTable});
-  mem.write8(child, Psp::kDosCall, 0xCD);
-  mem.write8(child, Psp::kDosCall + 1, 0x21);
-  mem.write8(child, Psp::kDosCall + 2, 0xCB);
-  mem.fill(linear(child, Psp::kFcb1 + 1), 11, ' ');
-  mem.fill(linear(child, Psp::kFcb2 + 1), 11, ' ');
-  if (request.fcb1) mem.copy_in(linear(child, Psp::kFcb1), mem.read_block(linear(*request.fcb1), 16));
-  if (request.fcb2) mem.copy_in(linear(child, Psp::kFcb2), mem.read_block(linear(*request.fcb2), 16));
-  std::string tail = request.tail.substr(0, Psp::kMaxTail);
-  mem.write8(child, Psp::kTailLength, uint8_t(tail.size()));
-  for (size_t i = 0; i < tail.size(); ++i) mem.write8(child, uint16_t(Psp::kTail + i), uint8_t(tail[i]));
-  mem.write8(child, uint16_t(Psp::kTail + tail.size()), 0x0D);
-  mem.copy_in(linear(child, Psp::kSize), file);
+void Dos::build_psp(uint16_t segment, const PspSetup& setup) {
+  Memory& mem = memory();
+  mem.fill(linear(segment, 0), Psp::kSize, 0);
+  PspView psp(mem, segment);
+  psp.set(Psp::kInt20, 0x20CD);
+  psp.set(Psp::kMemoryTop, setup.memory_top);
+  psp.set(Psp::kTerminateVector, machine_.interrupts().vector(0x22));
+  psp.set(Psp::kCtrlCVector, machine_.interrupts().vector(0x23));
+  psp.set(Psp::kCriticalVector, machine_.interrupts().vector(0x24));
+  psp.set(Psp::kParent, setup.parent);
+  mem.copy_in(linear(segment, Psp::kHandleTable), setup.handles);
+  psp.set_environment(setup.environment);
+  psp.set(Psp::kHandleCount, Psp::kHandles);
+  psp.set(Psp::kHandlePointer, {segment, Psp::kHandleTable});
+  for (uint8_t i = 0; uint8_t b : {0xCD, 0x21, 0xCB}) mem.write8(segment, uint16_t(Psp::kDosCall + i++), b);
+  mem.fill(linear(segment, Psp::kFcb1 + 1), 11, ' ');
+  mem.fill(linear(segment, Psp::kFcb2 + 1), 11, ' ');
+  std::string tail = setup.tail.substr(0, Psp::kMaxTail);
+  mem.write8(segment, Psp::kTailLength, uint8_t(tail.size()));
+  for (size_t i = 0; i < tail.size(); ++i) mem.write8(segment, uint16_t(Psp::kTail + i), uint8_t(tail[i]));
+  mem.write8(segment, uint16_t(Psp::kTail + tail.size()), 0x0D);
+}
 
+void Dos::run_process(const ProgramKind& kind, uint16_t child) {
   FarPtr parent_dta = dta_;
   dta_ = {child, Psp::kTailLength};
   current_psp_ = child;
@@ -263,7 +260,7 @@ ExecResult Dos::exec(const ExecRequest& request) {
     }
   } guard{exec_depth_, dta_, parent_dta};
   try {
-    kind->run(machine_, child);
+    kind.run(machine_, child);
     cleanup_process(child, 0, ExitKind::normal);
   } catch (const ProcessExit& exit) {
     cleanup_process(child, exit.code, exit.kind);
@@ -271,6 +268,32 @@ ExecResult Dos::exec(const ExecRequest& request) {
     // handler) goes on unwinding to its own exec.
     if (exit.psp != child) throw;
   }
+}
+
+ExecResult Dos::exec(const ExecRequest& request) {
+  if (exec_depth_ >= kMaxExecDepth) return {kErrorNoMemory, "too many programs running"};
+  LoadedProgram program;
+  if (ExecResult loaded = load_program(request.path, program); loaded.error) return loaded;
+  uint16_t parent = current_psp_;
+  ProcessBlocks blocks;
+  if (ExecResult allocated = allocate_process(program, request.environment, parent, blocks); allocated.error) {
+    return allocated;
+  }
+  uint16_t child = blocks.psp;
+  Memory& mem = memory();
+  PspSetup setup{uint16_t(child + arena_.size(child)), parent, blocks.environment, {}, request.tail};
+  // The child inherits its parent's open files.
+  for (uint16_t h = 0; h < Psp::kHandles; ++h) {
+    uint8_t index = mem.read8(handle_slot(parent, h));
+    if (index != kNoFile && !files_.get(index)) index = kNoFile;
+    if (index != kNoFile) files_.add_reference(index);
+    setup.handles[h] = index;
+  }
+  build_psp(child, setup);
+  if (request.fcb1) mem.copy_in(linear(child, Psp::kFcb1), mem.read_block(linear(*request.fcb1), 16));
+  if (request.fcb2) mem.copy_in(linear(child, Psp::kFcb2), mem.read_block(linear(*request.fcb2), 16));
+  mem.copy_in(linear(child, Psp::kSize), program.image);
+  run_process(*program.kind, child);
   return {};
 }
 
@@ -281,9 +304,9 @@ void Dos::cleanup_process(uint16_t psp, uint8_t code, ExitKind kind) {
   uint16_t top = view.memory_top();
   // Handlers the program left in its own memory die with it.
   machine_.interrupts().remove_range(psp, top > psp ? top : uint32_t(psp) + 0x1000);
-  machine_.interrupts().set_vector(0x22, mem.read_far(linear(psp, Psp::kTerminateVector)));
-  machine_.interrupts().set_vector(0x23, mem.read_far(linear(psp, Psp::kCtrlCVector)));
-  machine_.interrupts().set_vector(0x24, mem.read_far(linear(psp, Psp::kCriticalVector)));
+  machine_.interrupts().set_vector(0x22, view.get(Psp::kTerminateVector));
+  machine_.interrupts().set_vector(0x23, view.get(Psp::kCtrlCVector));
+  machine_.interrupts().set_vector(0x24, view.get(Psp::kCriticalVector));
   for (uint16_t h = 0; h < Psp::kHandles; ++h) {
     uint32_t slot = handle_slot(psp, h);
     uint8_t index = mem.read8(slot);

@@ -122,6 +122,11 @@ class Dos {
   // parent may have redirected to a file).
   void write_standard_output(uint8_t character);
 
+  // A name a program hands DOS (ASCIIZ at `at`); nothing when it does not end
+  // within kMaxDosPath characters: DOS refuses such a name as an invalid
+  // path instead of taking a part of it.
+  std::optional<std::string> read_path(FarPtr at);
+
   // Handles of the current process.
   FileTable& files() { return files_; }
   std::optional<uint8_t> open_file_of(uint16_t handle);  // its entry in the file table
@@ -146,6 +151,29 @@ class Dos {
   void service(Registers& r);
 
  private:
+  // The steps of exec: the file read and its kind found; the environment
+  // and program blocks; the PSP (the root process's too); the run.
+  struct LoadedProgram {
+    std::string dos_path;
+    std::vector<uint8_t> image;
+    const ProgramKind* kind = nullptr;
+  };
+  struct ProcessBlocks {
+    uint16_t psp = 0;
+    uint16_t environment = 0;
+  };
+  struct PspSetup {
+    uint16_t memory_top = 0;
+    uint16_t parent = 0;
+    uint16_t environment = 0;
+    std::array<uint8_t, Psp::kHandles> handles{};
+    std::string tail;
+  };
+  ExecResult load_program(const std::string& path, LoadedProgram& program);
+  ExecResult allocate_process(const LoadedProgram& program, uint16_t environment, uint16_t parent,
+                              ProcessBlocks& blocks);
+  void build_psp(uint16_t segment, const PspSetup& setup);
+  void run_process(const ProgramKind& kind, uint16_t child);
   void cleanup_process(uint16_t psp, uint8_t code, ExitKind kind);
   uint32_t handle_slot(uint16_t psp, uint16_t handle) const;
 

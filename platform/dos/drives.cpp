@@ -29,7 +29,49 @@ std::optional<fs::path> find_entry(const fs::path& dir, const std::string& name)
   return std::nullopt;
 }
 
+// The host path with every symbolic link resolved, the last name's too
+// (also one that points at nothing yet, which a create would follow).
+std::optional<fs::path> real_path(fs::path p) {
+  constexpr int kMaxLinks = 40;
+  std::error_code ec;
+  for (int hops = 0;; ++hops) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+    if (hops >= kMaxLinks) return std::nullopt;  // a loop of links
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) return std::nullopt;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  fs::path real = fs::weakly_canonical(p, ec);
+  if (ec) return std::nullopt;
+  return real;
+}
+
+constexpr std::pair<std::string_view, DosDevice> kDeviceNames[] = {
+    {"NUL", DosDevice::nul},   {"CON", DosDevice::con},   {"PRN", DosDevice::prn},
+    {"AUX", DosDevice::aux},   {"LPT1", DosDevice::lpt1}, {"LPT2", DosDevice::lpt2},
+    {"COM1", DosDevice::com1}, {"COM2", DosDevice::com2},
+};
+
 }  // namespace
+
+std::optional<DosDevice> device_named(std::string_view name) {
+  std::string base = upper(std::string(name.substr(0, name.find('.'))));
+  if (name.find('.') == std::string_view::npos && !base.empty() && base.back() == ':') base.pop_back();
+  for (const auto& [device_name, device] : kDeviceNames) {
+    if (base == device_name) return device;
+  }
+  return std::nullopt;
+}
+
+bool Drives::inside(int drive, const fs::path& host) const {
+  if (!mapped(drive)) return false;
+  auto real = real_path(host);
+  if (!real) return false;
+  const fs::path& root = *roots_[drive];
+  if (*real == root) return true;
+  fs::path rel = real->lexically_relative(root);
+  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
 
 void Drives::map(int drive, fs::path directory) {
   if (drive < 0 || drive >= 26) return;
@@ -55,7 +97,7 @@ std::optional<ResolvedPath> Drives::resolve(const std::string& dos_path) const {
     path = path.substr(2);
   }
   if (!mapped(drive)) return std::nullopt;
-  if (path.find('\0') != std::string::npos) return std::nullopt;
+  if (path.find('\0') != std::string::npos || dos_path.size() > kMaxDosPath) return std::nullopt;
 
   std::vector<std::string> parts;
   auto split_into = [&parts](const std::string& text) {
@@ -104,16 +146,22 @@ std::optional<ResolvedPath> Drives::resolve(const std::string& dos_path) const {
     }
     host /= clean[i];
   }
+  if (out.dos_path.size() > kMaxDosPath) return std::nullopt;
+  if (!clean.empty()) out.device = device_named(clean.back());
   std::error_code ec;
   out.exists = exists && fs::exists(host, ec);
   out.host = host;
+  if (!inside(drive, host)) {
+    out.outside = true;
+    out.exists = false;
+  }
   return out;
 }
 
 bool Drives::change_directory(const std::string& dos_path) {
   auto r = resolve(dos_path);
   std::error_code ec;
-  if (!r || !r->exists || !fs::is_directory(r->host, ec)) return false;
+  if (!r || !r->exists || r->device || !fs::is_directory(r->host, ec)) return false;
   cwd_[r->drive] = r->dos_path.substr(3);
   return true;
 }

@@ -1,21 +1,38 @@
 #pragma once
 // DOS drives mapped onto host directories. A DOS path is resolved one
 // component at a time, matching names case-insensitively; ".." stops at the
-// drive's root, so no DOS path leads outside the directory a drive maps.
+// drive's root, and a symbolic link on the drive counts only where it leads
+// to a place inside the drive's directory, so no DOS path reaches outside
+// the directory a drive maps.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// The character devices of the DOS. Their names stand for the device in
+// every directory and with any extension ("NUL", "C:\DIR\NUL.TXT", "LPT1:").
+enum class DosDevice { nul, con, prn, aux, lpt1, lpt2, com1, com2 };
+std::optional<DosDevice> device_named(std::string_view name);
+
+// The longest DOS path, as given and in its full form: DOS works on names in
+// a buffer of 128 bytes, the NUL included.
+inline constexpr size_t kMaxDosPath = 127;
 
 struct ResolvedPath {
   int drive = 0;                 // 0 = A:
   std::string dos_path;          // canonical: "C:\DIR\FILE.EXT", upper case
   std::filesystem::path host;    // the host file or directory
   bool exists = false;
+  // The last name is a device's: no host file is meant.
+  std::optional<DosDevice> device;
+  // A symbolic link on the way leads out of the drive's directory: for the
+  // DOS there is nothing there (exists is false), and nothing may be made.
+  bool outside = false;
 };
 
 class Drives {
@@ -31,9 +48,13 @@ class Drives {
   bool change_directory(const std::string& dos_path);
 
   // A DOS path, absolute or relative, with or without drive. Empty when the
-  // drive is not mapped or the path is malformed; exists tells whether the
-  // host has the file or directory.
+  // drive is not mapped, the path is malformed or longer than kMaxDosPath;
+  // exists tells whether the host has the file or directory.
   std::optional<ResolvedPath> resolve(const std::string& dos_path) const;
+
+  // Whether a host path, its symbolic links followed, lies inside the
+  // directory of the drive.
+  bool inside(int drive, const std::filesystem::path& host) const;
 
   // Canonical DOS path of a host path inside a mapped drive, if it is inside one.
   std::optional<std::string> dos_path_of(const std::filesystem::path& host) const;

@@ -2,14 +2,20 @@
 // read (3Fh), write (40h), seek (42h), duplicate handles (45h, 46h), the disk
 // transfer area (1Ah, 2Fh) and directory search (4Eh, 4Fh). Every name goes
 // through the drive map, so a program reaches only the directories its
-// drives map.
+// drives map, and only their regular files open as files; device names
+// (NUL, CON, PRN, AUX, LPTn, COMn) open the devices.
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/dos/dos.h"
+#include "platform/host_file.h"
 #include "platform/machine.h"
+#include "platform/dos/records.h"
 
 namespace platform {
 
@@ -23,29 +29,64 @@ void fail(Registers& r, uint16_t error) {
 }
 
 std::optional<ResolvedPath> resolve_name(Dos& dos, Registers& r) {
-  std::string name = dos.memory().read_string(linear(r.ds, r.dx), 128);
-  return dos.drives().resolve(name);
+  auto name = dos.read_path({r.ds, r.dx});
+  if (!name) return std::nullopt;
+  return dos.drives().resolve(*name);
 }
 
-void open_with(Dos& dos, Registers& r, bool create) {
-  auto path = resolve_name(dos, r);
-  if (!path) return fail(r, kErrorPathNotFound);
-  std::error_code ec;
-  if (fs::is_directory(path->host, ec)) return fail(r, kErrorAccessDenied);
-  if (!create && !path->exists) return fail(r, kErrorFileNotFound);
-  if (create && !fs::is_directory(path->host.parent_path(), ec)) return fail(r, kErrorPathNotFound);
-  uint8_t mode = create ? 2 : uint8_t(r.al() & 3);
-  if (mode == 3) return fail(r, kErrorInvalidFunction);
-  const char* how = create ? "w+b" : mode == 0 ? "rb" : "r+b";
-  std::FILE* stream = std::fopen(path->host.c_str(), how);
-  if (!stream) return fail(r, kErrorAccessDenied);
-  auto index = dos.files().add({OpenKind::file, stream, path->dos_path, path->host, mode, 0});
+// The open file a device name stands for.
+OpenFile device_file(DosDevice device, const std::string& dos_path, uint8_t mode) {
+  OpenFile f;
+  f.dos_path = dos_path;
+  f.mode = mode;
+  switch (device) {
+    case DosDevice::nul: f.kind = OpenKind::null_device; break;
+    case DosDevice::con: f.kind = OpenKind::console; break;
+    case DosDevice::prn:
+    case DosDevice::lpt1: f.kind = OpenKind::port; f.port = PortId::lpt1; break;
+    case DosDevice::lpt2: f.kind = OpenKind::port; f.port = PortId::lpt2; break;
+    case DosDevice::aux:
+    case DosDevice::com1: f.kind = OpenKind::port; f.port = PortId::com1; break;
+    case DosDevice::com2: f.kind = OpenKind::port; f.port = PortId::com2; break;
+  }
+  return f;
+}
+
+void give_handle(Dos& dos, Registers& r, OpenFile file) {
+  auto index = dos.files().add(std::move(file));
   if (!index) return fail(r, kErrorTooManyFiles);
   auto handle = dos.new_handle(*index);
   dos.files().release(*index);  // the handle holds the one reference now
   if (!handle) return fail(r, kErrorTooManyFiles);
   r.ax = *handle;
   r.carry = false;
+}
+
+void open_with(Dos& dos, Registers& r, bool create) {
+  auto path = resolve_name(dos, r);
+  if (!path) return fail(r, kErrorPathNotFound);
+  uint8_t mode = create ? 2 : uint8_t(r.al() & 3);
+  if (mode == 3) return fail(r, kErrorInvalidFunction);
+  // A device name opens the device, also where a file of that name exists:
+  // "> NUL" makes no file.
+  if (path->device) return give_handle(dos, r, device_file(*path->device, path->dos_path, mode));
+  if (path->outside) return fail(r, create ? kErrorPathNotFound : kErrorFileNotFound);
+  std::error_code ec;
+  if (fs::is_directory(path->host, ec)) return fail(r, kErrorAccessDenied);
+  if (!create && !path->exists) return fail(r, kErrorFileNotFound);
+  if (create && !fs::is_directory(path->host.parent_path(), ec)) return fail(r, kErrorPathNotFound);
+  // Only regular files open as files: a FIFO or a device node of the host
+  // is refused at once, without waiting on it or reading it.
+  int flags = create ? O_RDWR | O_CREAT : mode == 0 ? O_RDONLY : O_RDWR;
+  HostFileError error;
+  int fd = open_regular_file(path->host, flags, create, error);
+  if (fd < 0) return fail(r, error == HostFileError::missing ? kErrorFileNotFound : kErrorAccessDenied);
+  std::FILE* stream = ::fdopen(fd, mode == 0 ? "rb" : "r+b");
+  if (!stream) {
+    ::close(fd);
+    return fail(r, kErrorAccessDenied);
+  }
+  give_handle(dos, r, {OpenKind::file, stream, path->dos_path, path->host, mode, PortId::lpt1, 0});
 }
 
 void create_file(Dos& dos, Registers& r) { open_with(dos, r, true); }
@@ -91,17 +132,16 @@ void write_file(Dos& dos, Registers& r) {
   auto index = dos.open_file_of(r.bx);
   if (!index) return fail(r, kErrorInvalidHandle);
   OpenFile* f = dos.files().get(*index);
+  // A handle opened for reading writes nothing, not even the cut below.
+  if (f->kind == OpenKind::file && f->mode == 0) return fail(r, kErrorAccessDenied);
   if (f->kind == OpenKind::file && r.cx == 0) {
     // A write of nothing cuts the file at the current position.
-    std::fflush(f->stream);
-    long at = std::ftell(f->stream);
-    std::error_code ec;
-    fs::resize_file(f->host, uintmax_t(at), ec);
+    long at = std::fflush(f->stream) == 0 ? std::ftell(f->stream) : -1;
+    if (at < 0 || ::ftruncate(::fileno(f->stream), off_t(at)) != 0) return fail(r, kErrorAccessDenied);
     r.ax = 0;
     r.carry = false;
     return;
   }
-  if (f->kind == OpenKind::file && f->mode == 0) return fail(r, kErrorAccessDenied);
   std::vector<uint8_t> buffer = dos.memory().read_block(linear(r.ds, r.dx), r.cx);
   auto written = dos.write_handle(r.bx, buffer.data(), r.cx);
   if (!written) return fail(r, kErrorInvalidHandle);
@@ -204,16 +244,16 @@ void fill_dta(Dos& dos, uint16_t id, const fs::path& entry) {
       dos_date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
     }
   }
-  mem.write8(dta + 0x00, uint8_t('S'));
-  mem.write16(dta + 0x0D, id);
-  mem.write8(dta + 0x15, dir ? 0x10 : 0x20);
-  mem.write16(dta + 0x16, dos_time);
-  mem.write16(dta + 0x18, dos_date);
-  mem.write32(dta + 0x1A, uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFF)));
+  mem.set(dta, FindResult::kMarker, FindResult::kMarked);
+  mem.set(dta, FindResult::kSearch, id);
+  mem.set(dta, FindResult::kAttributes, dir ? 0x10 : 0x20);
+  mem.set(dta, FindResult::kTime, dos_time);
+  mem.set(dta, FindResult::kDate, dos_date);
+  mem.set(dta, FindResult::kSize, uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFF)));
   std::string name = entry.filename().string();
   for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-  mem.fill(dta + 0x1E, 13, 0);
-  mem.write_string(dta + 0x1E, name.substr(0, 12));
+  mem.fill(dta + FindResult::kName, FindResult::kNameRoom, 0);
+  mem.write_string(dta + FindResult::kName, name.substr(0, FindResult::kNameRoom - 1));
 }
 
 void find_next_entry(Dos& dos, Registers& r, uint16_t id) {
@@ -224,20 +264,27 @@ void find_next_entry(Dos& dos, Registers& r, uint16_t id) {
 }
 
 void find_first(Dos& dos, Registers& r) {
-  std::string spec = dos.memory().read_string(linear(r.ds, r.dx), 128);
+  auto given = dos.read_path({r.ds, r.dx});
+  if (!given) return fail(r, kErrorPathNotFound);
+  const std::string& spec = *given;
   size_t cut = spec.find_last_of("\\/:");
   std::string dir_part = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
   std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
   auto dir = dos.drives().resolve(dir_part.empty() ? "." : dir_part);
   std::error_code ec;
-  if (!dir || !dir->exists || !fs::is_directory(dir->host, ec)) return fail(r, kErrorPathNotFound);
+  if (!dir || !dir->exists || dir->device || !fs::is_directory(dir->host, ec)) return fail(r, kErrorPathNotFound);
   auto pattern11 = eleven(pattern, true);
   if (!pattern11) return fail(r, kErrorFileNotFound);
   Dos::Search search;
   for (const auto& entry : fs::directory_iterator(dir->host, ec)) {
     auto name11 = eleven(entry.path().filename().string(), false);
     if (!name11 || !matches(*pattern11, *name11)) continue;
-    bool is_dir = entry.is_directory(ec);
+    // What a link leads to decides: a link out of the drive is nothing
+    // there, and only files and directories are listed.
+    if (!dos.drives().inside(dir->drive, entry.path())) continue;
+    fs::file_status status = fs::status(entry.path(), ec);
+    bool is_dir = fs::is_directory(status);
+    if (!is_dir && !fs::is_regular_file(status)) continue;
     if (is_dir && !(r.cx & 0x10)) continue;
     search.matches.push_back(entry.path());
   }
@@ -248,8 +295,8 @@ void find_first(Dos& dos, Registers& r) {
 
 void find_next(Dos& dos, Registers& r) {
   uint32_t dta = linear(dos.dta());
-  if (dos.memory().read8(dta) != 'S') return fail(r, kErrorNoMoreFiles);
-  find_next_entry(dos, r, dos.memory().read16(dta + 0x0D));
+  if (dos.memory().get(dta, FindResult::kMarker) != FindResult::kMarked) return fail(r, kErrorNoMoreFiles);
+  find_next_entry(dos, r, dos.memory().get(dta, FindResult::kSearch));
 }
 
 }  // namespace

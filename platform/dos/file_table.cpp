@@ -8,9 +8,9 @@ constexpr size_t kEntries = 64;
 
 FileTable::FileTable() : entries_(kEntries) {
   // The three devices are never closed.
-  entries_[kAux] = {OpenKind::null_device, nullptr, "AUX", {}, 2, 1 << 20};
-  entries_[kConsole] = {OpenKind::console, nullptr, "CON", {}, 2, 1 << 20};
-  entries_[kPrinter] = {OpenKind::null_device, nullptr, "PRN", {}, 1, 1 << 20};
+  entries_[kAux] = {OpenKind::port, nullptr, "AUX", {}, 2, PortId::com1, 1 << 20};
+  entries_[kConsole] = {OpenKind::console, nullptr, "CON", {}, 2, PortId::lpt1, 1 << 20};
+  entries_[kPrinter] = {OpenKind::port, nullptr, "PRN", {}, 1, PortId::lpt1, 1 << 20};
 }
 
 FileTable::~FileTable() {

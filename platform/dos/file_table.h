@@ -1,8 +1,9 @@
 #pragma once
 // Open files of the DOS: a system-wide table of open files shared by handle
 // duplicates, and each process's handle table (in its PSP) pointing into it.
-// Entry 0 is AUX, 1 CON (the screen and keyboard) and 2 PRN, as DOS sets them
-// up; the root process's standard handles point at them.
+// Entry 0 is AUX (the first serial port), 1 CON (the screen and keyboard)
+// and 2 PRN (the first printer port), as DOS sets them up; the root
+// process's standard handles point at them.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios/printer_ports.h"
+
 namespace platform {
 
 inline constexpr uint8_t kNoFile = 0xFF;
@@ -18,7 +21,10 @@ inline constexpr uint16_t kErrorTooManyFiles = 4;
 inline constexpr uint16_t kErrorInvalidHandle = 6;
 inline constexpr uint16_t kErrorNoMoreFiles = 18;
 
-enum class OpenKind { null_device, console, file };
+// NUL swallows what is written and reads as empty; the console writes to
+// the screen and reads lines from the keyboard; a port sends what is written
+// to a printer or serial port and reads as empty (the ports only send).
+enum class OpenKind { null_device, console, port, file };
 
 struct OpenFile {
   OpenKind kind = OpenKind::null_device;
@@ -26,6 +32,7 @@ struct OpenFile {
   std::string dos_path;
   std::filesystem::path host;
   uint8_t mode = 2;  // 0 read, 1 write, 2 both
+  PortId port = PortId::lpt1;  // of a port
   int references = 0;
 };
 

@@ -17,10 +17,10 @@ inline constexpr uint16_t kErrorNoMemory = 8;
 inline constexpr uint16_t kErrorBadBlock = 9;
 
 struct Mcb {
-  static constexpr uint16_t kType = 0;   // byte: 'M' or 'Z'
-  static constexpr uint16_t kOwner = 1;  // word
-  static constexpr uint16_t kSize = 3;   // word, paragraphs
-  static constexpr uint16_t kName = 8;   // 8 bytes
+  static constexpr Field<uint8_t> kType{0};     // 'M' or 'Z'
+  static constexpr Field<uint16_t> kOwner{1};   // PSP segment, 0 = free
+  static constexpr Field<uint16_t> kSize{3};    // paragraphs
+  static constexpr uint16_t kName = 8;          // 8 bytes
 };
 
 struct AllocResult {
@@ -44,8 +44,8 @@ class MemoryArena {
   void free_owned_by(uint16_t owner);
   void set_name(uint16_t block, const char* name);
 
-  uint16_t owner(uint16_t block) const { return memory_.read16(linear(block - 1, Mcb::kOwner)); }
-  uint16_t size(uint16_t block) const { return memory_.read16(linear(block - 1, Mcb::kSize)); }
+  uint16_t owner(uint16_t block) const { return memory_.get(linear(block - 1, 0), Mcb::kOwner); }
+  uint16_t size(uint16_t block) const { return memory_.get(linear(block - 1, 0), Mcb::kSize); }
   uint16_t first_mcb() const { return first_; }
   uint16_t end_segment() const { return end_; }
 

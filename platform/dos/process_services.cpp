@@ -3,6 +3,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/machine.h"
+#include "platform/dos/records.h"
 
 namespace platform {
 
@@ -20,18 +21,24 @@ void exec(Dos& dos, Registers& r) {
   }
   Memory& mem = dos.memory();
   ExecRequest request;
-  request.path = mem.read_string(linear(r.ds, r.dx), 128);
+  auto path = dos.read_path({r.ds, r.dx});
+  if (!path) {
+    r.ax = kErrorPathNotFound;
+    r.carry = true;
+    return;
+  }
+  request.path = *path;
   uint32_t block = linear(r.es, r.bx);
-  request.environment = mem.read16(block);
-  FarPtr tail = mem.read_far(block + 2);
+  request.environment = mem.get(block, ExecParameterBlock::kEnvironment);
+  FarPtr tail = mem.get(block, ExecParameterBlock::kTail);
   uint8_t length = mem.read8(linear(tail));
   for (uint8_t i = 0; i < length && i < Psp::kMaxTail; ++i) {
     uint8_t c = mem.read8(linear(tail.segment, uint16_t(tail.offset + 1 + i)));
     if (c == 0x0D) break;
     request.tail.push_back(char(c));
   }
-  request.fcb1 = mem.read_far(block + 6);
-  request.fcb2 = mem.read_far(block + 10);
+  request.fcb1 = mem.get(block, ExecParameterBlock::kFcb1);
+  request.fcb2 = mem.get(block, ExecParameterBlock::kFcb2);
   ExecResult result = dos.exec(request);
   r.carry = result.error != 0;
   if (result.error) r.ax = result.error;

@@ -16,8 +16,8 @@ void select_drive(Dos& dos, Registers& r) {
 void current_drive(Dos& dos, Registers& r) { r.set_al(uint8_t(dos.drives().current_drive())); }
 
 void change_directory(Dos& dos, Registers& r) {
-  std::string path = dos.memory().read_string(linear(r.ds, r.dx), 128);
-  if (!dos.drives().change_directory(path)) {
+  auto path = dos.read_path({r.ds, r.dx});
+  if (!path || !dos.drives().change_directory(*path)) {
     r.ax = kErrorPathNotFound;
     r.carry = true;
     return;

@@ -3,12 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+#include "support/bookdisk_run.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
@@ -20,30 +15,10 @@
 
 namespace {
 
+using testing_support::BookdiskRun;
+using testing_support::read_file;
+using testing_support::run_bookdisk;
 using testing_support::TempDir;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Result {
-  int status;
-  std::string screen, attrs, errors;
-};
-
-Result run(const std::string& options, const std::string& program, const std::string& keys) {
-  TempDir dir;
-  dir.write("keys.txt", keys);
-  std::string d = dir.path().string();
-  std::string command = "'" BOOKDISK_BINARY "' " + options + " --keys '" + d + "/keys.txt' --screen '" + d +
-                        "/screen.txt' --attrs '" + d + "/attrs.txt' " + program + " 2>'" + d + "/errors.txt'";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path() / "screen.txt"),
-          read_file(dir.path() / "attrs.txt"), read_file(dir.path() / "errors.txt")};
-}
 
 const std::string kGarden = BOOKS_DIR "/GARDEN.COM";
 const std::string kBread = BOOKS_DIR "/BREAD.COM";
@@ -52,7 +27,7 @@ const std::string kBread = BOOKS_DIR "/BREAD.COM";
 std::string attr_row(const std::string& attrs, int row) { return attrs.substr(size_t(row) * 161, 160); }
 
 TEST(BookEndToEnd, GardenIndexWithTheBarOnTheSecondChapter) {
-  Result r = run("", kGarden + " 0", "Down");
+  BookdiskRun r = run_bookdisk({}, kGarden, {"0"}, "Down");
   EXPECT_EQ(r.screen,
       "┌───────────────────────────────A Small Garden─────────────────────────────────┐\n"
       "│ Chapter  Subject:                                                            │\n"
@@ -89,7 +64,7 @@ TEST(BookEndToEnd, GardenIndexWithTheBarOnTheSecondChapter) {
 }
 
 TEST(BookEndToEnd, BreadLongChapterAfterPgDn) {
-  Result r = run("", kBread + " 4", "PgDn");
+  BookdiskRun r = run_bookdisk({}, kBread, {"4"}, "PgDn");
   EXPECT_EQ(r.screen,
       "┌─Bread at Home───────────────────────────────────────────── Chapter 4 Line 23 ┐\n"
       "▲                                                                              ▲\n"
@@ -122,14 +97,14 @@ TEST(BookEndToEnd, BreadLongChapterAfterPgDn) {
 }
 
 TEST(BookEndToEnd, MonochromeDisplay) {
-  Result r = run("--mono", kGarden + " 0", "");
+  BookdiskRun r = run_bookdisk({"--mono"}, kGarden, {"0"}, "");
   EXPECT_EQ(attr_row(r.attrs, 0).substr(0, 4), "0707");
   EXPECT_EQ(attr_row(r.attrs, 2).substr(8, 4), "7070");
   EXPECT_EQ(r.screen.substr(0, 3), "┌");
 }
 
 TEST(BookEndToEnd, QuitsWithExitCodeZeroAndTheScreenAsItWas) {
-  Result r = run("", kGarden, "Right Right PgDn Enter Down Esc");
+  BookdiskRun r = run_bookdisk({}, kGarden, {}, "Right Right PgDn Enter Down Esc");
   EXPECT_EQ(r.status, 0);
   // The screen the machine started with: blank.
   std::string blank;
@@ -142,10 +117,10 @@ TEST(BookEndToEnd, BrokenProgramFilesAreRefused) {
   std::string book = read_file(kBread);
   dir.write("CUT.COM", book.substr(0, 5000));
   dir.write("JUNK.COM", std::string(300, 'j'));
-  Result cut = run("", (dir.path() / "CUT.COM").string(), "");
+  BookdiskRun cut = run_bookdisk({}, (dir.path() / "CUT.COM").string(), {}, "");
   EXPECT_NE(cut.status, 0);
   EXPECT_EQ(cut.errors, "bookdisk: C:\\CUT.COM: book program truncated: chapter 1 ends past the end of the file\n");
-  Result junk = run("", (dir.path() / "JUNK.COM").string(), "");
+  BookdiskRun junk = run_bookdisk({}, (dir.path() / "JUNK.COM").string(), {}, "");
   EXPECT_NE(junk.status, 0);
   EXPECT_NE(junk.errors.find("not a program"), std::string::npos) << junk.errors;
 }

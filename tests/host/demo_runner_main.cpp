@@ -18,12 +18,9 @@ void kinds(platform::Dos& dos) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto options = bookdisk::parse_options(argc, argv, error);
-  if (!options) {
-    std::cerr << "demo_runner: " << error << "\n";
-    return bookdisk::kStatusUsage;
-  }
+  int status = 0;
+  auto options = bookdisk::parse_options(argc, argv, std::cout, std::cerr, status);
+  if (!options) return status;
   if (options->scripted()) return bookdisk::run_scripted(*options, std::cout, std::cerr, kinds);
   return bookdisk::run_in_terminal(*options, std::cerr, kinds);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table_cases.h"
 #include "support/test_machine.h"
 
 namespace host {
@@ -19,7 +20,7 @@ TEST(FrameCapture, TheActivePageWithItsCursorAndShape) {
       {false, 3, 0x0007, CursorShape::block},
       {true, 0, 0x2000, CursorShape::hidden},
   };
-  for (const Case& c : cases) {
+  testing_support::for_each_case(cases, [](const Case& c) {
     platform::MachineConfig config;
     config.monochrome = c.mono;
     config.page = c.page;
@@ -37,7 +38,7 @@ TEST(FrameCapture, TheActivePageWithItsCursorAndShape) {
     EXPECT_EQ(f.cursor_row, 7);
     EXPECT_EQ(f.cursor_column, 9);
     EXPECT_EQ(f.cursor, c.want_shape);
-  }
+  });
 }
 
 TEST(FrameCapture, TheShownMousePointerInvertsItsCell) {

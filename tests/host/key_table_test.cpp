@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table_cases.h"
+
 namespace host {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(KeyTable, KeysWithModifiers) {
       {"Ctrl-]", control_symbol_key(0x1D), 0x1B1D},
       {"DEL is Backspace", control_symbol_key(0x7F), keys::kBackspace},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  testing_support::for_each_case(cases, [](const Case& c) { EXPECT_EQ(c.got, c.want); });
 }
 
 TEST(KeyTable, KeyScriptsStillNameOnlyF1ToF10) {

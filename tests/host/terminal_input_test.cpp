@@ -199,8 +199,66 @@ TEST(TerminalInput, AnEndlessSequenceIsDroppedNotKept) {
   TerminalInput in;
   in.feed("\x1b[" + std::string(200, '1'));
   EXPECT_FALSE(in.pending());
+  // Its final byte, whenever it comes, ends it and goes with it; the next
+  // key is a key again.
+  in.feed("a");
+  EXPECT_EQ(keys_of(in.take()), std::vector<KeyCode>{});
   in.feed("a");
   EXPECT_EQ(keys_of(in.take()), std::vector<KeyCode>{0x1E61});
+}
+
+// Feeds the bytes one at a time, then lets the Esc delay run out.
+std::vector<KeyCode> decode_bytewise(std::string_view bytes) {
+  TerminalInput in;
+  std::vector<KeyCode> keys;
+  for (char c : bytes) {
+    in.feed(std::string_view(&c, 1));
+    for (KeyCode k : keys_of(in.take())) keys.push_back(k);
+  }
+  in.expire();
+  for (KeyCode k : keys_of(in.take())) keys.push_back(k);
+  return keys;
+}
+
+TEST(TerminalInput, LongAndStringSequencesDecodeAlikeHoweverTheyArrive) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyCode> want;
+  };
+  const std::string long_parameters = "1;" + std::string(70, '5');
+  const Case cases[] = {
+      {"a control sequence over 64 bytes", "\x1b[" + long_parameters + "A" + "q", {0x1071}},
+      {"one of exactly 64 bytes is a key", "\x1b[" + std::string(59, '1') + ";5A", {0x8D00}},
+      {"one of 65 bytes is not", "\x1b[" + std::string(60, '1') + ";5A" + "q", {0x1071}},
+      {"over-long, with intermediates", "\x1b[" + std::string(40, '1') + std::string(40, ' ') + "Aq", {0x1071}},
+      {"over-long, broken off by Esc", "\x1b[" + std::string(80, '1') + "\x1b[B", {keys::kDown}},
+      {"over-long, broken off by a control byte", "\x1b[" + std::string(80, '1') + "\r", {keys::kEnter}},
+      {"an over-long SS3", "\x1bO" + std::string(80, '5') + "Pq", {0x1071}},
+      {"OSC ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\aq", {0x1071}},
+      {"OSC ended by ST", "\x1b]0;title\x1b\\q", {0x1071}},
+      {"DCS", "\x1bP1$r0m\x1b\\q", {0x1071}},
+      {"APC", "\x1b_Gi=1;OK\x1b\\q", {0x1071}},
+      {"a long OSC", "\x1b]52;c;" + std::string(300, 'Q') + "\aq", {0x1071}},
+      {"a long OSC ended by ST", "\x1b]52;c;" + std::string(300, 'Q') + "\x1b\\q", {0x1071}},
+      {"an OSC cut short by a key sequence", "\x1b]0;ti\x1b[A", {keys::kUp}},
+      {"a long OSC cut short by a key sequence", "\x1b]0;" + std::string(100, 't') + "\x1b[A", {keys::kUp}},
+      {"keys around an OSC", "a\x1b]0;x\ab", {0x1E61, 0x3062}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decode(c.bytes), c.want);
+    EXPECT_EQ(decode_bytewise(c.bytes), c.want);
+  }
+}
+
+TEST(TerminalInput, AStringIntroducerTheTerminalLeavesIsMetaWithItsKey) {
+  // Alt-] and Alt-P come as Esc ] and Esc P: when nothing follows, they are
+  // keys after all.
+  EXPECT_EQ(decode("\x1b]"), std::vector<KeyCode>{0x1B00});
+  EXPECT_EQ(decode("\x1bp"), std::vector<KeyCode>{0x1900});
+  EXPECT_EQ(decode("\x1bP"), std::vector<KeyCode>{0x1900});
+  EXPECT_EQ(decode("\x1b]x"), (std::vector<KeyCode>{0x1B00, 0x2D78}));
 }
 
 }  // namespace

@@ -288,4 +288,64 @@ TEST(TerminalFrontEnd, TheChapterViewOfASixtyLineChapterIsDrawnNearItsFloor) {
   ASSERT_TRUE(run.wait_exit(5000));
 }
 
+// A print command that reads its input to the end and then takes about
+// five seconds; a SIGTERM that reaches it leaves a mark in dir.
+std::string slow_print_command(const std::filesystem::path& dir) {
+  std::string d = dir.string();
+  return "|trap 'echo term > " + d + "/TERM.MARK; exit 0' TERM; cat > " + d +
+         "/out.txt; i=0; while [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done; echo done > " + d + "/DONE.MARK";
+}
+
+bool appears(const std::filesystem::path& file, int timeout_ms) {
+  for (int i = 0; i < timeout_ms / 10; ++i) {
+    if (std::filesystem::exists(file)) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+TEST(TerminalFrontEnd, ASlowPrintCommandIsWaitedForWithTheTerminalGivenBack) {
+  testing_support::TempDir dir;
+  std::string command = slow_print_command(dir.path());
+  PtyRun run({BOOKDISK_BIN, "--lpt1", command, GARDEN_BOOK, "0"});
+  ASSERT_TRUE(run.wait_for("A Small Garden", 5000));
+  run.send("P");
+  run.drain(200);
+  run.send("\r");
+  run.drain(1000);
+  run.send("\x1b");
+  // The screen goes first, then the runner says what it waits for, while
+  // the command is still at work.
+  std::string waiting = "waiting for the print command \"" + command.substr(1) + "\" to end";
+  ASSERT_TRUE(run.wait_for(waiting, 5000)) << run.output();
+  size_t back = run.output().rfind("\x1b[?1049l");
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_LT(back, run.output().find(waiting));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "DONE.MARK"));
+  // A signal that ends the runner now ends the command too.
+  ::kill(run.pid(), SIGTERM);
+  auto status = run.wait_exit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(appears(dir.path() / "TERM.MARK", 3000));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "DONE.MARK"));
+}
+
+TEST(TerminalFrontEnd, ASignalThatEndsTheProgramReachesThePrintCommand) {
+  testing_support::TempDir dir;
+  PtyRun run({BOOKDISK_BIN, "--lpt1", slow_print_command(dir.path()), GARDEN_BOOK, "0"});
+  ASSERT_TRUE(run.wait_for("A Small Garden", 5000));
+  run.send("P");
+  run.drain(200);
+  run.send("\r");
+  ASSERT_TRUE(appears(dir.path() / "out.txt", 3000));
+  run.drain(500);
+  ::kill(run.pid(), SIGTERM);
+  auto status = run.wait_exit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+  EXPECT_TRUE(appears(dir.path() / "TERM.MARK", 3000));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "DONE.MARK"));
+}
+
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "big_text_fixture.h"
 #include "interp/modules/big_letters.h"
 #include "interp/modules/text_output.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
@@ -59,6 +63,34 @@ const DrawCase kDrawCases[] = {
       "___   _   .",
       "..........."},
      2, 3},
+    {"font 3, small letters below the capitals", "4 0,0,3,Ag", {0, 0, 80, 25}, 0, 0, 12,
+     {"▄██▄       .",
+      "█  █ ▄▄▄▄▄ .",
+      "████ ██▀██ .",
+      "█  █ ██ ██ .",
+      "█ _█ █████ .",
+      "_ __ _▄▄██ .",
+      "     _▀▀▀▀ .",
+      "............"},
+     0, 3},
+    {"font 3, ascenders in the upper half of the small letters' first row", "4 0,0,3,bohn", {0, 0, 80, 25}, 0, 0, 21,
+     {".....................",
+      "█▄▄  _▄▄  █▄▄  ▄▄▄  .",
+      "█▀▀█ █▀▀█ █▀▀█ █▀▀█ .",
+      "█ _█ █ _█ █ _█ █ _█ .",
+      "███▀ ▀██▀ █ _█ █ _█ .",
+      "_    __   _ __ _ __ .",
+      "....................."},
+     0, 3},
+    {"font 3, character FEh draws the small z a row higher", "4 0,0,3,{xFE}z", {0, 0, 80, 25}, 0, 0, 11,
+     {"▄▄▄▄      .",
+      "▀▀██ ▄▄▄▄ .",
+      "▄█▀  ▀▀██ .",
+      "████ ▄█▀  .",
+      "_    ████ .",
+      "     _    .",
+      "..........."},
+     0, 3},
     {"missing characters and blanks take two columns", "4 0,0,4,A.B C", {0, 0, 80, 25}, 0, 0, 16,
      {"╔═╗   ╔╗    ╔═ .",
       "╠═╣   ╠╩╗   ║  .",
@@ -82,6 +114,66 @@ TEST(BigText, Draws) {
     EXPECT_EQ(f.var('C'), c.c);
     EXPECT_EQ(f.state().byte(L::kTextSize), c.text_size);
     EXPECT_EQ(f.state().byte(L::kOutputRow), f.var('B'));
+  }
+}
+
+// A cell of a glyph as a size without shadow writes it: the shadow codes
+// become half blocks or blanks.
+uint8_t plain_cell(uint8_t c) {
+  switch (c) {
+    case 0xE1: return 0xDC;
+    case 0xE3: return 0xDF;
+    case 0xE0: case 0xE2: case 0xE4: return 0x20;
+    case 0xC3: return 0x09;
+    default: return c;
+  }
+}
+
+TEST(BigText, EveryGlyphOfTheBoundFontsIsFound) {
+  // Each key drawn alone lands on its own record, whatever the records
+  // before it hold, and a key that comes again later (the lone end byte
+  // that closes fonts 3 and 4) never hides the glyph.
+  std::vector<std::string> errors;
+  scriptc::FontBlocks fonts = scriptc::load_fonts(FONT_DIR, 0x0D, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  BigTextFixture f;
+  for (int font : {1, 3, 4}) {
+    const std::vector<uint8_t>& block = fonts[size_t(font - 1)];
+    int height = font == 3 ? 7 : 3, spacing = font == 4 ? 1 : 0;
+    std::set<uint8_t> keys;
+    size_t i = 2;
+    while (i < block.size()) {
+      uint8_t key = block[i++];
+      std::vector<std::string> rows(7);
+      int row = 0;
+      for (; i < block.size() && block[i] == 0xFE; ++i) ++row;
+      size_t width = 1;
+      std::string cells;
+      for (; i < block.size() && block[i] >= 0x7B; ++i) {
+        cells.push_back(char(plain_cell(block[i] >= 0xB0 ? block[i] : uint8_t(block[i] + 0x35))));
+        if (block[i] >= 0xB0) continue;
+        ASSERT_LT(row, height);
+        rows[size_t(row++)] = cells;
+        width = std::max(width, cells.size());
+        cells.clear();
+      }
+      // A blank is never looked up: the lone blank that ends font 4 draws
+      // nothing.
+      if (key == 0x20 || !keys.insert(key).second) continue;
+      SCOPED_TRACE("font " + std::to_string(font) + ", glyph " + char(key));
+      ASSERT_TRUE(cells.empty());
+      ASSERT_GT(row, 0) << "a glyph with no cells";
+      int used = int(width) + spacing;
+      for (int r = 0; r < 25; ++r) f.show(r, 0, std::string(80, '.'));
+      f.run("4 0,0," + std::to_string(font) + "," + char(key));
+      for (int r = 0; r < height; ++r) {
+        std::string expected = rows[size_t(r)];
+        expected.resize(size_t(used), ' ');
+        // A row of blanks is not written at all.
+        if (expected.find_first_not_of(' ') == std::string::npos) expected = std::string(size_t(used), '.');
+        EXPECT_EQ(f.text(r, 0, used + 1), expected + ".") << "row " << r;
+      }
+    }
   }
 }
 
@@ -210,10 +302,8 @@ TEST(Marquee, ShadowCellsTakeTheShadowAttributes) {
 TEST(Marquee, MonochromeStepsOnTheDosClock) {
   BigTextFixture f;
   f.monochrome();
-  platform::Registers r;
-  r.ax = 0x2C00;
-  f.t.machine->interrupt(0x21, r);
-  uint16_t before = r.dx;
+  platform::dos::Time time = platform::dos::get_time(*f.t.machine);
+  uint16_t before = platform::Registers::make(time.second, time.hundredths);
   uint32_t start = f.t.machine->timer().ticks();
   f.run("2 0,0,20,4,AB");  // 4 + 4 columns: 8 frames
   uint32_t ticks = f.t.machine->timer().ticks() - start;

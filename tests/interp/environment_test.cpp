@@ -7,6 +7,7 @@
 #include "engine_fixture.h"
 #include "interp/modules/environment.h"
 #include "script_run.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
@@ -112,7 +113,7 @@ TEST(WorkingEnvironment, ShowPath) {
 
 TEST(WorkingEnvironment, TheParentsEnvironmentStaysAsItWas) {
   ScriptRun run = run_source("YPATH=D:\\\nYNEW=1\n");
-  uint16_t own = run.word(platform::Psp::kEnvironment);
+  uint16_t own = run.word(platform::Psp::kEnvironment.offset);
   uint16_t copy = run.word(interp::layout::kExecParameterBlock);
   EXPECT_NE(own, 0);
   EXPECT_NE(copy, 0);
@@ -126,7 +127,7 @@ class CopyFixture : public EngineFixture {
 
   void make_copy(const std::vector<uint8_t>& own, uint16_t size = 2560) {
     for (size_t i = 0; i < 0x1000; ++i) t.memory().write8(kOwnEnv, uint16_t(i), i < own.size() ? own[i] : 0x55);
-    state().set_word(platform::Psp::kEnvironment, kOwnEnv);
+    state().set(platform::Psp::kEnvironment, kOwnEnv);
     state().set_variable('`', size);
     interp::make_private_environment(*engine);
     segment = state().word(interp::layout::kExecParameterBlock);
@@ -170,19 +171,9 @@ TEST(WorkingEnvironment, AnEmptyEnvironmentTakesItsFirstEntryAtTheStart) {
 TEST(WorkingEnvironment, WithLittleMemoryTheCopyIsTheLargestBlockLessOneParagraph) {
   CopyFixture f;
   // Take all memory but 40 paragraphs.
-  platform::Registers r;
-  r.ax = 0x4800;
-  r.bx = 0xFFFF;
-  f.t.machine->interrupt(0x21, r);
-  r.bx = uint16_t(r.bx - 40);
-  r.ax = 0x4800;
-  f.t.machine->interrupt(0x21, r);
-  ASSERT_FALSE(r.carry);
-  r = {};
-  r.ax = 0x4800;
-  r.bx = 0xFFFF;
-  f.t.machine->interrupt(0x21, r);
-  uint16_t left = r.bx;
+  platform::Machine& m = *f.t.machine;
+  ASSERT_TRUE(platform::dos::allocate(m, uint16_t(platform::dos::allocate(m, 0xFFFF).largest - 40)).ok);
+  uint16_t left = platform::dos::allocate(m, 0xFFFF).largest;
   f.make_copy({'A', '=', '1', 0, 0});
   EXPECT_EQ(f.state().variable('`'), (left - 1) * 16);
   EXPECT_EQ(f.state().variable('a'), (left - 1) * 16 - 2 - 4);

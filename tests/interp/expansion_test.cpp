@@ -100,7 +100,7 @@ TEST(LineExpansion, OwnPathBehindAnEnvironmentWithoutStrings) {
   for (const Case& c : cases) {
     EngineFixture f;
     f.t.memory().copy_in(platform::linear(0x3000, 0), c.block);
-    f.state().set_word(platform::Psp::kEnvironment, 0x3000);
+    f.state().set(platform::Psp::kEnvironment, 0x3000);
     auto at = interp::own_program_path(*f.engine);
     EXPECT_EQ(at.has_value(), !c.path.empty());
     if (at) {

@@ -13,14 +13,17 @@
 #include "platform/dos/psp.h"
 #include "platform/machine.h"
 #include "script_run.h"
+#include "support/read_file.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_program.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
 
+using testing_support::read_file;
+
 namespace L = interp::layout;
-using platform::Registers;
 
 // A child program for these tests: "KID", its exit code byte, and what it
 // should do besides telling what it received.
@@ -62,23 +65,10 @@ std::function<void(platform::Dos&)> kid_kind(std::vector<Started>& log) {
       s.parent = view.parent();
       log.push_back(s);
       uint8_t action = mem.read8(psp, 0x104);
-      Registers r;
-      if (action == 'v') {
-        // Leaves a Ctrl-Break vector of its own behind.
-        r.ax = 0x251B;
-        r.ds = 0x1234;
-        r.dx = 0x5678;
-        m.interrupt(0x21, r);
-      }
-      for (char c : "kid" + s.tail + "\r\n") {
-        r = {};
-        r.ax = 0x0200;
-        r.set_dl(uint8_t(c));
-        m.interrupt(0x21, r);
-      }
-      r = {};
-      r.ax = uint16_t(0x4C00 | mem.read8(psp, 0x103));
-      m.interrupt(0x21, r);
+      // 'v' leaves a Ctrl-Break vector of its own behind.
+      if (action == 'v') platform::dos::set_vector(m, 0x1B, {0x1234, 0x5678});
+      for (char c : "kid" + s.tail + "\r\n") platform::dos::display_char(m, uint8_t(c));
+      platform::dos::terminate(m, mem.read8(psp, 0x103));
     };
     dos.register_program_kind(k);
   };
@@ -206,13 +196,6 @@ TEST(Launch, TheChildGetsTheWorkingEnvironment) {
   run_source("YNEW=2\nYOLD\n1AKID\n", setup);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].env, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\", "NEW=2"}));
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(Launch, RedirectionCreatesAndAppendsForOneLaunch) {

@@ -7,11 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/bookdisk_run.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace menu_dumps {
@@ -23,13 +24,6 @@ struct Dumps {
   std::string errors;
 };
 
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // `runner_flags` go to bookdisk before its own (for instance "--mono");
 // `files` are put beside the program on drive C:.
 inline Dumps run_script(const std::string& source, const std::string& program, const std::string& runner_flags = "",
@@ -37,29 +31,24 @@ inline Dumps run_script(const std::string& source, const std::string& program, c
                         const std::vector<std::pair<std::string, std::string>>& files = {}) {
   testing_support::TempDir dir;
   dir.write("menu.src", source);
-  dir.write("keys.txt", keys);
   for (const auto& [name, bytes] : files) dir.write(name, bytes);
   std::string cd = "cd '" + dir.path().string() + "' && ";
   Dumps d;
   if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program " + program + " -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = slurp(dir.path() / "errors.txt");
+    d.errors = testing_support::read_file(dir.path() / "errors.txt");
     return d;
   }
-  int status = std::system((cd + "'" BOOKDISK_BINARY "' " + runner_flags +
-                            " --keys keys.txt --screen - --attrs - MENU.COM >out.txt 2>errors.txt")
-                               .c_str());
-  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  d.errors = slurp(dir.path() / "errors.txt");
-  std::istringstream in(slurp(dir.path() / "out.txt"));
+  testing_support::BookdiskRun run =
+      testing_support::run_bookdisk({testing_support::words(runner_flags), "MENU.COM", {}, keys, dir.path()});
+  d.status = run.status;
+  d.errors = run.errors;
+  std::istringstream screen(run.screen), attrs(run.attrs);
   std::string line;
-  for (int i = 0; i < 50 && std::getline(in, line); ++i) {
-    if (i < 25) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      d.screen.push_back(line);
-    } else {
-      d.attrs.push_back(line);
-    }
+  for (int i = 0; i < 25 && std::getline(screen, line); ++i) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    d.screen.push_back(line);
   }
+  for (int i = 0; i < 25 && std::getline(attrs, line); ++i) d.attrs.push_back(line);
   return d;
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/bookdisk_run.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
@@ -20,6 +22,8 @@
 
 namespace {
 
+using testing_support::BookdiskRun;
+using testing_support::run_bookdisk;
 using testing_support::TempDir;
 
 struct Shell {
@@ -29,35 +33,28 @@ struct Shell {
     int status = std::system(full.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir.path() / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string row(int n) {
-    std::istringstream in(file("out.txt"));
-    std::string line;
-    for (int i = 0; i <= n; ++i) std::getline(in, line);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
+  std::string file(const std::string& name) { return testing_support::read_file(dir.path() / name); }
+  // bookdisk started in the directory.
+  BookdiskRun bookdisk(const std::vector<std::string>& options, const std::string& program,
+                       const std::vector<std::string>& arguments = {}, const std::string& keys = "") {
+    return run_bookdisk({options, program, arguments, keys, dir.path()});
   }
 };
 
 const std::string kScriptc = SCRIPTC_BINARY;
-const std::string kBookdisk = BOOKDISK_BINARY;
 
 TEST(MenuEndToEnd, CompiledScriptRunsHeadless) {
   Shell sh;
   sh.dir.write("menu.src",
                "# start at the label the command line names\n"
                "BCstart\nBA%1\n:start\n@Welcome\nQ\n:m\n@Menu for %GUEST% with %{VAR}]% KB\n");
-  sh.dir.write("keys.txt", "");
   ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser1 -o MENU.COM"), 0) << sh.file("errors.txt");
-  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - MENU.COM"), 0) << sh.file("errors.txt");
-  EXPECT_EQ(sh.row(0), "Welcome");
-  EXPECT_EQ(sh.run("'" + kBookdisk + "' --memory 256 --env GUEST=Ann --keys keys.txt --screen - MENU.COM m"), 0);
-  EXPECT_EQ(sh.row(0), "Menu for Ann with 256 KB");
+  BookdiskRun run = sh.bookdisk({}, "MENU.COM");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.row(0), "Welcome");
+  run = sh.bookdisk({"--memory", "256", "--env", "GUEST=Ann"}, "MENU.COM", {"m"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.row(0), "Menu for Ann with 256 KB");
 }
 
 TEST(MenuEndToEnd, ABrokenSourceWritesNoImage) {
@@ -72,12 +69,12 @@ TEST(MenuEndToEnd, ABrokenSourceWritesNoImage) {
 TEST(MenuEndToEnd, ABrokenImageIsRefused) {
   Shell sh;
   sh.dir.write("menu.src", "@x\n");
-  sh.dir.write("keys.txt", "");
   ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser3 -o MENU.COM"), 0);
   std::string image = sh.file("MENU.COM");
   sh.dir.write("CUT.COM", image.substr(0, 0x300));
-  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - CUT.COM"), 126);
-  EXPECT_NE(sh.file("errors.txt").find("truncated"), std::string::npos) << sh.file("errors.txt");
+  BookdiskRun run = sh.bookdisk({}, "CUT.COM");
+  EXPECT_EQ(run.status, 126);
+  EXPECT_NE(run.errors.find("truncated"), std::string::npos) << run.errors;
 }
 
 }  // namespace
@@ -101,16 +98,15 @@ TEST(MenuEndToEnd, ABookStartedThroughABatchFileAndAHostCommand) {
   sh.dir.write("menu.src", "Zprintf 'from the host\\n'\n1AGO 0\n@back\n1AGARDEN 0 >BOOK.TXT\n@again\n");
   ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser1 -o MENU.COM"), 0) << sh.file("errors.txt");
   // Without keys the run stops in the book's chapter index.
-  sh.dir.write("keys.txt", "");
-  EXPECT_EQ(sh.run("'" + kBookdisk + "' --keys keys.txt --screen - MENU.COM"), 0) << sh.file("errors.txt");
-  EXPECT_NE(sh.file("out.txt").find("Choosing a Spot"), std::string::npos) << sh.file("out.txt");
+  BookdiskRun run = sh.bookdisk({}, "MENU.COM");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.shows("Choosing a Spot")) << run.screen;
   // Esc leaves the book each time; the book restores the screen it found.
-  sh.dir.write("keys.txt", "Esc wait:1 Esc");
-  EXPECT_EQ(sh.run("'" + kBookdisk + "' --host-shell --keys keys.txt --screen - MENU.COM"), 0)
-      << sh.file("errors.txt");
-  EXPECT_EQ(sh.row(0), "from the host");
-  EXPECT_EQ(sh.row(1), "back");
-  EXPECT_EQ(sh.row(2), "again");
+  run = sh.bookdisk({"--host-shell"}, "MENU.COM", {}, "Esc wait:1 Esc");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.row(0), "from the host");
+  EXPECT_EQ(run.row(1), "back");
+  EXPECT_EQ(run.row(2), "again");
 }
 
 }  // namespace

@@ -12,12 +12,13 @@
 #include "interp/core/startup.h"
 #include "platform/dos/psp.h"
 #include "script_run.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
 
 namespace L = interp::layout;
-using platform::Registers;
 
 // Twelve items in two columns of six, as a menu script writes them.
 const std::string kItems =
@@ -46,9 +47,7 @@ void kid_kind(platform::Dos& dos) {
     return c;
   };
   k.run = [](platform::Machine& m, uint16_t psp) {
-    Registers r;
-    r.ax = uint16_t(0x4C00 | m.memory().read8(psp, 0x103));
-    m.interrupt(0x21, r);
+    platform::dos::terminate(m, m.memory().read8(psp, 0x103));
   };
   dos.register_program_kind(k);
 }
@@ -324,13 +323,8 @@ TEST(MenuSelection, ThePageOfTheDisplaySegment) {
 
 TEST(MenuSelection, OutOfMemoryEndsTheProgram) {
   MenuFixture f("Enter");
-  Registers r;
-  r.ax = 0x4800;
-  r.bx = 0xFFFF;
-  f.engine->dos(r);
-  r.ax = 0x4800;
-  f.engine->dos(r);
-  ASSERT_FALSE(r.carry);
+  uint16_t largest = platform::dos::allocate(*f.t.machine, 0xFFFF).largest;
+  ASSERT_TRUE(platform::dos::allocate(*f.t.machine, largest).ok);
   EXPECT_THROW(f.run("KA3,2,36,6,2"), platform::ProcessExit);
   EXPECT_EQ(split_rows(host::screen_text(*f.t.machine))[0], "Out of memory - task abandoned");
 }
@@ -360,11 +354,7 @@ TEST(MenuSelection, TheMouseLimitsFollowTheWidth) {
     SCOPED_TRACE(c.line);
     MenuFixture f("");
     f.state().set_byte(L::kInputMouseState, 0x81);
-    Registers r;
-    r.ax = 0x0004;
-    r.cx = 500;
-    r.dx = 10;
-    f.engine->interrupt(0x33, r);
+    platform::bios::set_mouse_position(*f.t.machine, 500, 10);
     EXPECT_FALSE(f.run(c.line));
     EXPECT_EQ(f.state().word(L::kMenuMouseLeftLimit), c.left);
     EXPECT_EQ(f.state().word(L::kMenuMouseRightLimit), c.right);

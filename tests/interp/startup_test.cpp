@@ -8,6 +8,7 @@
 #include "interp/core/startup.h"
 #include "platform/dos/psp.h"
 #include "script_run.h"
+#include "platform/dos/dos_calls.h"
 
 namespace interp_test {
 namespace {
@@ -195,12 +196,10 @@ platform::ProgramKind child_kind() {
   };
   k.run = [](platform::Machine& m, uint16_t psp) {
     uint8_t b = m.memory().read8(psp, 0x104);
-    platform::Registers r;
     if (b == 'i') {
-      m.interrupt(0x20, r);
+      platform::dos::end_program(m);
     } else {
-      r.ax = platform::Registers::make(0x4C, b);
-      m.interrupt(0x21, r);
+      platform::dos::terminate(m, b);
     }
   };
   return k;

@@ -5,6 +5,7 @@
 #include "interp/core/layout.h"
 #include "script_run.h"
 #include "text_fixture.h"
+#include "platform/bios/bios_calls.h"
 
 namespace interp_test {
 namespace {
@@ -146,10 +147,7 @@ TEST(Colours, FieldsSetTheNibbles) {
 TEST(Colours, ClearThePageOrTheWindow) {
   TextFixture f;
   for (int r = 0; r < 25; ++r) f.show(r, 0, std::string(80, 'o'), 0x1F);
-  platform::Registers r;
-  r.ax = 0x0200;
-  r.dx = 0x0A0A;
-  f.t.machine->interrupt(0x10, r);
+  platform::bios::set_cursor(*f.t.machine, 0, 0x0A0A);
   f.window(10, 5, 20, 3);
   f.run("=C14,1,0");
   EXPECT_EQ(f.text(5, 10, 20), std::string(20, ' '));

@@ -10,6 +10,8 @@
 #include "support/temp_dir.h"
 #include "script_run.h"
 #include "text_fixture.h"
+#include "platform/bios/bios_calls.h"
+#include "platform/dos/dos_calls.h"
 
 namespace {
 
@@ -35,10 +37,7 @@ std::optional<platform::KeyCode> recording_key(interp::Engine& e) {
   screens_at_key_waits().push_back(host::screen_text(e.machine()));
   free_at_key_waits().push_back(e.machine().dos().arena().largest_free());
   EXPECT_TRUE(e.machine().video().cursor_hidden());
-  platform::Registers r;
-  r.ax = 0x0000;
-  e.interrupt(0x16, r);
-  return r.ax;
+  return platform::bios::read_key(e.machine());
 }
 
 class FileFixture : public TextFixture {
@@ -405,11 +404,9 @@ TEST(TextFileWindow, OutOfMemoryEndsTheProgram) {
     FileFixture f;
     f.file("TEN.TXT", ten_lines());
     f.state().set_variable('A', 0x0203);
-    platform::Registers r;
-    r.ax = 0x4800;
-    r.bx = uint16_t(f.t.machine->dos().arena().largest_free() - c.leave_free - 1);
-    f.engine->dos(r);
-    ASSERT_FALSE(r.carry);
+    ASSERT_TRUE(platform::dos::allocate(*f.t.machine,
+                                        uint16_t(f.t.machine->dos().arena().largest_free() - c.leave_free - 1))
+                    .ok);
     try {
       f.run("gA TEN.TXT");
       ADD_FAILURE() << "the program went on";
@@ -444,15 +441,10 @@ TEST(TextFileWindow, TheHandleStaysInFileHandle) {
   EXPECT_GE(handle, 5);
   EXPECT_LT(handle, 0xFFFF);
   // The file was closed: the handle is free for the next open.
-  platform::Registers r;
-  r.ax = 0x3D00;
-  r.ds = f.engine->segment();
   f.state().set_byte(0x500, 'T');
   for (int i = 0; i < 7; ++i) f.state().set_byte(uint16_t(0x500 + i), uint8_t("TEN.TXT"[i]));
   f.state().set_byte(0x507, 0);
-  r.dx = 0x500;
-  f.engine->dos(r);
-  EXPECT_EQ(r.ax, handle);
+  EXPECT_EQ(platform::dos::open(*f.t.machine, {f.engine->segment(), 0x500}, platform::dos::kOpenRead).value, handle);
 }
 
 TEST(TextFileWindow, AFailedReadShowsAnEmptyWindow) {

@@ -6,21 +6,19 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "support/bookdisk_run.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing_support::BookdiskRun;
+using testing_support::read_file;
+using testing_support::run_bookdisk;
 using testing_support::TempDir;
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::words;
 
 struct Screen {
   int status = -1;
@@ -31,18 +29,16 @@ struct Screen {
 Screen run_script(const std::string& source, const std::string& keys, const std::string& options = "") {
   TempDir dir;
   dir.write("menu.src", source);
-  dir.write("keys.txt", keys);
   std::string cd = "cd '" + dir.path().string() + "' && ";
   Screen d;
   if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program chooser1 -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = slurp(dir.path() / "errors.txt");
+    d.errors = read_file(dir.path() / "errors.txt");
     return d;
   }
-  int status = std::system(
-      (cd + "'" BOOKDISK_BINARY "' " + options + " --keys keys.txt --screen - MENU.COM >out.txt 2>errors.txt").c_str());
-  d.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  d.errors = slurp(dir.path() / "errors.txt");
-  std::istringstream in(slurp(dir.path() / "out.txt"));
+  BookdiskRun run = run_bookdisk({words(options), "MENU.COM", {}, keys, dir.path()});
+  d.status = run.status;
+  d.errors = run.errors;
+  std::istringstream in(run.screen);
   std::string line;
   while (std::getline(in, line)) {
     while (!line.empty() && line.back() == ' ') line.pop_back();

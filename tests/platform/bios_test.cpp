@@ -59,7 +59,7 @@ TEST(Video, ColourPagesAndMonochromeSegments) {
   r.ax = 0x0F00;
   m.machine->interrupt(0x10, r);
   EXPECT_EQ(r.al(), 7);
-  EXPECT_EQ(m.memory().read16(bda::at(bda::kCrtPort)), 0x3B4);
+  EXPECT_EQ(m.memory().get(bda::kStart, bda::kCrtPort), 0x3B4);
 }
 
 TEST(Video, CursorPositionIsKeptPerPage) {
@@ -144,7 +144,7 @@ TEST(Timer, TicksAndDateFollowTheClock) {
   EXPECT_EQ(now.second, 15);
   uint32_t ticks = t.machine->timer().ticks();
   EXPECT_NEAR(double(ticks), (12 * 3600 + 30 * 60 + 15) * 18.2065, 2.0);
-  EXPECT_EQ(t.memory().read32(bda::at(bda::kTickCount)), ticks);
+  EXPECT_EQ(t.memory().get(bda::kStart, bda::kTickCount), ticks);
 }
 
 TEST(Timer, DosTimeStartsAtTheClockAndMovesInTicks) {

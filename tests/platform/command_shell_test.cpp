@@ -9,12 +9,14 @@
 
 #include "host/screen_dump.h"
 #include "platform/dos/command_shell.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace platform {
 namespace {
 
+using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::TestMachine;
 
@@ -52,13 +54,6 @@ std::vector<std::string> text_rows(Machine& m) {
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct ShellCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table_cases.h"
 #include "support/test_machine.h"
 
 namespace platform {
@@ -50,7 +51,8 @@ TEST(ConsoleServices, BreakCheckingDecidesWhetherOtherCallsLookForCtrlC) {
     bool checking;
     int expected_calls;
   };
-  for (Case c : {Case{false, 0}, Case{true, 1}}) {
+  const Case cases[] = {{false, 0}, {true, 1}};
+  testing_support::for_each_case(cases, [](const Case& c) {
     TestMachine t("Ctrl-C");
     CtrlCWatcher watcher;
     watcher.install(*t.machine);
@@ -62,7 +64,7 @@ TEST(ConsoleServices, BreakCheckingDecidesWhetherOtherCallsLookForCtrlC) {
     r.ax = 0x2C00;  // get time: no character I/O
     t.machine->interrupt(0x21, r);
     EXPECT_EQ(watcher.calls, c.expected_calls) << c.checking;
-  }
+  });
 }
 
 TEST(ConsoleServices, DefaultCtrlCHandlerEndsTheProgram) {

@@ -218,3 +218,33 @@ TEST_F(ExecTest, TheMouseIsInUseWhileTheProgramThatResetItRuns) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The root process's PSP is built as every program's is: the same
+// interrupt and DOS call bytes, its own handle table with the standard
+// handles, blank FCBs and an empty tail.
+TEST(Boot, TheRootProcessHasAWholePsp) {
+  testing_support::TestMachine t;
+  Memory& mem = t.machine->memory();
+  uint16_t root = t.machine->dos().root_psp();
+  PspView psp(mem, root);
+  EXPECT_EQ(psp.get(Psp::kInt20), 0x20CD);
+  EXPECT_EQ(psp.parent(), root);
+  EXPECT_EQ(psp.memory_top(), 640 * 64);
+  EXPECT_NE(psp.environment(), 0);
+  EXPECT_EQ(psp.get(Psp::kHandleCount), Psp::kHandles);
+  EXPECT_EQ(psp.get(Psp::kHandlePointer), (FarPtr{root, Psp::kHandleTable}));
+  EXPECT_EQ(psp.get(Psp::kCtrlCVector), t.machine->interrupts().vector(0x23));
+  const std::vector<uint8_t> handles = mem.read_block(linear(root, Psp::kHandleTable), 6);
+  EXPECT_EQ(handles, (std::vector<uint8_t>{1, 1, 1, 0, 2, 0xFF}));
+  EXPECT_EQ(mem.read_block(linear(root, Psp::kDosCall), 3), (std::vector<uint8_t>{0xCD, 0x21, 0xCB}));
+  EXPECT_EQ(mem.read_string(linear(root, Psp::kFcb1 + 1), 11), std::string(11, ' '));
+  EXPECT_EQ(mem.read8(root, Psp::kTailLength), 0);
+  EXPECT_EQ(mem.read8(root, Psp::kTail), 0x0D);
+  EXPECT_EQ(t.machine->dos().dta(), (FarPtr{root, Psp::kTailLength}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
@@ -44,12 +45,7 @@ class FileServicesTest : public ::testing::Test {
     return r;
   }
 
-  std::string host_file(const std::string& name) {
-    std::ifstream in(dir.path() / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string host_file(const std::string& name) { return testing_support::read_file(dir.path() / name); }
 };
 
 TEST_F(FileServicesTest, OpenReadSeekAndClose) {

@@ -26,6 +26,13 @@ TEST(Memory, WordAtSegmentEndWrapsWithinTheSegment) {
   EXPECT_EQ(m.read16(0x2000, 0xFFFF), 0xBEEF);
 }
 
+TEST(Memory, EmptyBlocksCopyNothing) {
+  Memory m;
+  EXPECT_TRUE(m.read_block(0x1234, 0).empty());
+  m.copy_in(0x1234, {});
+  EXPECT_EQ(m.read8(0x1234), 0);
+}
+
 TEST(Memory, BulkOperationsCrossTheTopSafely) {
   Memory m;
   std::vector<uint8_t> data = {1, 2, 3, 4};
@@ -70,3 +77,39 @@ TEST(Memory, DisplayChangesCountWritesThatChangeDisplayMemory) {
 
 }  // namespace
 }  // namespace platform
+
+namespace {
+
+constexpr platform::Field<uint8_t> kByteField{0x02};
+constexpr platform::Field<uint16_t> kWordField{0x04};
+constexpr platform::Field<platform::FarPtr> kFarField{0x08};
+
+// A field is read and written as its own type only: a word field handed to
+// the byte accessors, or given a far pointer, does not compile.
+template <class F>
+concept ReadsAsByte = requires(const platform::Memory& m, F f) { m.read8(f); };
+template <class F, class V>
+concept SetsFrom = requires(platform::Memory& m, F f, V v) { m.set(uint32_t(0), f, v); };
+static_assert(!ReadsAsByte<platform::Field<uint16_t>>);
+static_assert(SetsFrom<platform::Field<uint16_t>, uint16_t>);
+static_assert(!SetsFrom<platform::Field<uint16_t>, platform::FarPtr>);
+static_assert(!SetsFrom<platform::Field<platform::FarPtr>, uint16_t>);
+static_assert(std::is_same_v<decltype(std::declval<platform::Memory&>().get(uint32_t(0), kWordField)), uint16_t>);
+
+}  // namespace
+
+TEST(Memory, FieldsReadAndWriteAtTheirOffsetInTheirWidth) {
+  platform::Memory m;
+  const uint32_t record = platform::linear(0x1234, 0);
+  m.set(record, kByteField, 0xAB);
+  m.set(record, kWordField, 0xBEEF);
+  m.set(platform::FarPtr{0x1234, 0}, kFarField, {0x5678, 0x9ABC});
+  EXPECT_EQ(m.read8(record + 2), 0xAB);
+  EXPECT_EQ(m.read8(record + 3), 0x00);  // a byte field writes one byte
+  EXPECT_EQ(m.read16(record + 4), 0xBEEF);
+  EXPECT_EQ(m.read_far(record + 8), (platform::FarPtr{0x5678, 0x9ABC}));
+  EXPECT_EQ(m.get(record, kWordField), 0xBEEF);
+  constexpr platform::FieldArray<uint16_t, 4> kWords{0x10};
+  m.set(record, kWords.at(2), 0x1122);
+  EXPECT_EQ(m.read16(record + 0x14), 0x1122);
+}

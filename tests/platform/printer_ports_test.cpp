@@ -7,21 +7,16 @@
 #include <sstream>
 
 #include "platform/bios/bios_data_area.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace platform {
 namespace {
 
+using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::TestMachine;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // INT 17h / INT 14h function ah on port number dx with AL = al; gives AX.
 uint16_t call(Machine& m, uint8_t vector, uint8_t ah, uint16_t dx, uint8_t al = 0) {
@@ -110,12 +105,12 @@ TEST(PrinterPorts, AMissingAdapterLeavesTheRegistersAsTheyWere) {
 TEST(PrinterPorts, AdapterAddressesAreInTheBiosDataArea) {
   TestMachine t;
   Memory& mem = t.memory();
-  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts)), 0x378);
-  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts + 2)), 0x278);
-  EXPECT_EQ(mem.read16(bda::at(bda::kParallelPorts + 4)), 0);
-  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts)), 0x3F8);
-  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts + 2)), 0x2F8);
-  EXPECT_EQ(mem.read16(bda::at(bda::kSerialPorts + 4)), 0);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kParallelPorts.at(0)), 0x378);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kParallelPorts.at(1)), 0x278);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kParallelPorts.at(2)), 0);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kSerialPorts.at(0)), 0x3F8);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kSerialPorts.at(1)), 0x2F8);
+  EXPECT_EQ(mem.get(bda::kStart, bda::kSerialPorts.at(2)), 0);
 }
 
 TEST(PrinterPorts, ScriptedFailuresRefuseBytesUnlessTheStatusReadsAsSent) {
@@ -202,6 +197,23 @@ TEST(PortSinks, ACommandTargetGetsTheBytesOnItsInput) {
   }
   // The machine is gone: the command has had its end of input and has ended.
   EXPECT_EQ(read_file(out), "over the line");
+}
+
+TEST(PortSinks, AFinishedCommandGetsWhatIsHeldBeforeItsEndOfInputAndItsFailureIsReported) {
+  TempDir dir;
+  std::filesystem::path out = dir.path() / "piped.txt";
+  std::string command = "cat > '" + out.string() + "'; exit 4";
+  TestMachine t;
+  t.machine->ports().port(PortId::com1).attach_new<PipeSink>(command);
+  for (char c : std::string("held back")) EXPECT_EQ(send_serial(*t.machine, 0, uint8_t(c)), 0x60);
+  // The first byte went alone; the rest wait for a block or the end.
+  EXPECT_EQ(t.machine->ports().port(PortId::com1).sink()->held(), 8u);
+  std::vector<std::string> notices;
+  std::vector<std::string> problems =
+      t.machine->ports().finish([&](const std::string& what) { notices.push_back(what); });
+  EXPECT_EQ(read_file(out), "held back");
+  EXPECT_EQ(problems, std::vector<std::string>{"COM1: the print command \"" + command + "\" ended with status 4"});
+  EXPECT_EQ(t.machine->ports().port(PortId::com1).sink()->held(), 0u);
 }
 
 TEST(PortSinks, ACommandsOwnOutputGoesNowhere) {

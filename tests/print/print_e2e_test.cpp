@@ -4,13 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "print_fixture.h"
+#include "support/bookdisk_run.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
@@ -22,14 +17,10 @@ namespace {
 
 using print_testing::chapter_header;
 using print_testing::printed_lines;
+using testing_support::BookdiskRun;
+using testing_support::read_file;
+using testing_support::run_bookdisk;
 using testing_support::TempDir;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 BookData book() {
   return {"Herbs", {{"Mint", {"Mint grows fast.", "#3Keep#1 it in a pot."}},
@@ -44,13 +35,9 @@ struct Runner {
   Runner() {
     dir.write("HERBS.COM", build_book_image(book()));
   }
-  // Runs the runner in the temporary directory; gives its exit status.
-  int run(const std::string& options, const std::string& keys) {
-    dir.write("keys.txt", keys);
-    std::string command = "cd '" + dir.path().string() + "' && '" BOOKDISK_BINARY "' " + options +
-                          " --keys keys.txt --screen screen.txt HERBS.COM 0 2>errors.txt";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Runs the runner in the temporary directory.
+  BookdiskRun run(const std::vector<std::string>& options, const std::string& keys) {
+    return run_bookdisk({options, "HERBS.COM", {"0"}, keys, dir.path()});
   }
   std::string file(const std::string& name) { return read_file(dir.path() / name); }
 
@@ -63,29 +50,29 @@ constexpr const char* kPrintThenQuit = "P Enter wait:1 Esc";
 
 TEST(PrintFromTheRunner, ToAHostFile) {
   Runner r;
-  int status = r.run("--lpt1 out.txt", kPrintThenQuit);
-  EXPECT_NE(status, 126);
-  EXPECT_EQ(r.file("errors.txt"), "");
+  BookdiskRun run = r.run({"--lpt1", "out.txt"}, kPrintThenQuit);
+  EXPECT_NE(run.status, 126);
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(r.file("out.txt"), kFirstChapter);
   // Printing again appends.
-  r.run("--lpt1 out.txt", kPrintThenQuit);
+  r.run({"--lpt1", "out.txt"}, kPrintThenQuit);
   EXPECT_EQ(r.file("out.txt"), kFirstChapter + kFirstChapter);
 }
 
 TEST(PrintFromTheRunner, ToAHostCommandOnASerialPort) {
   Runner r;
-  r.run("--com1 '|cat > piped.txt'", "P P P Enter wait:1 Esc");
+  r.run({"--com1", "|cat > piped.txt"}, "P P P Enter wait:1 Esc");
   EXPECT_EQ(r.file("piped.txt"), kFirstChapter);
 }
 
 TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
   Runner r;
   // No Esc at the end: the run stops while the index waits for a key.
-  int status = r.run("--lpt2 offline --lpt1 out.txt", "P P Enter wait:1 A");
-  EXPECT_NE(status, 126);
+  BookdiskRun run = r.run({"--lpt2", "offline", "--lpt1", "out.txt"}, "P P Enter wait:1 A");
+  EXPECT_NE(run.status, 126);
   EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "out.txt"));
   // Back in the index, drawn whole: no box is left on the screen.
-  std::string screen = r.file("screen.txt");
+  const std::string& screen = run.screen;
   EXPECT_NE(screen.find("Herbs"), std::string::npos);
   EXPECT_NE(screen.find("Sage"), std::string::npos);
   EXPECT_EQ(screen.find("PRINT"), std::string::npos);
@@ -93,8 +80,9 @@ TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
 
 TEST(PrintFromTheRunner, APortTargetMustNameSomething) {
   Runner r;
-  EXPECT_EQ(r.run("--lpt1 ''", kPrintThenQuit), 2);
-  EXPECT_NE(r.file("errors.txt").find("--lpt1 takes a host file"), std::string::npos);
+  BookdiskRun run = r.run({"--lpt1", ""}, kPrintThenQuit);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("--lpt1 takes a host file"), std::string::npos);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST(PrintOut, HeadingsOfOtherTitlesAndChapterNumbers) {
       {"", "Chapter 10"},
       // The title is markup: its escapes are dropped on paper.
       {"#3Big#B Book", "Big BookChapter 10"},
-      {"A ##1 B", "A  BChapter 10"},
+      {"A ##1 B", "A #1 BChapter 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -217,7 +217,8 @@ TEST(PrintOut, LineRecordsAreDecodedForPaper) {
       {"#B and #F", "#BBold#F blink", "Bold blink"},
       {"lower-case #b and #f are escapes too", "#bx#fy", "xy"},
       {"# before another byte", "#x", "x"},
-      {"# twice and a digit", "a##1b", "ab"},
+      {"# twice prints the # the screen shows", "a##1b", "a#1b"},
+      {"# three times", "a###1b", "a#b"},
       {"# before an indent code", "#\xE3x", "   x"},
       {"# before a control byte", "#\x09", "_"},
       {"# before the 00", "end#", "end"},
@@ -300,7 +301,7 @@ TEST(PrintOut, ACompiledBookWithMarkupTabsIndentsAndTheEndMark) {
   EXPECT_EQ(sink.text(), chapter_header(" ", "Kitchen", 1) +
                              " Bread and butter\r\n"
                              "   Flour: 500 g\r\n"
-                             " _Tab first, then  and x\r\n"
+                             "         Tab first, then # and x\r\n"
                              "             Twelve blanks\r\n"
                              " colour~G1 ~\r\n"
                              " \r\n"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_layout.h"
@@ -52,7 +53,7 @@ TEST(CompileBook, TurnsLinesIntoRecords) {
       {"doubled dot", "..and so on", ".and so on"},
       {"a lone dot", "..", "."},
       {"escapes pass through", "#2Head#1 and ~1Ex ## x", "#2Head#1 and ~1Ex ## x"},
-      {"tab stays", "a\tb", "a\tb"},
+      {"tab to the next stop", "a\tb", "a       b"},
       {"code page 437", "café ½ °C ░▒▓ │┌┐", "caf\x82 \xAB \xF8""C \xB0\xB1\xB2 \xB3\xDA\xBF"},
       {"glyphs of the low codes", "→ ☺", "\x1A \x01"},
       {"carriage return dropped", "dos line\r", "dos line"},
@@ -112,7 +113,9 @@ TEST(CompileBook, ReportsEveryBrokenLimit) {
       {"ends in ##", head + "sharp ##\n", 3, "ends in \"#\""},
       {"character read as indent", head + "Straße\n", 3, "indent code"},
       {"alpha read as indent", head + "α\n", 3, "indent code"},
-      {"not in code page 437", head + "5 €\n", 3, "not in code page 437"},
+      {"not in code page 437", head + "done ✓\n", 3, "character ✓ (U+2713) is not in code page 437"},
+      {"no plain form", head + "5 ₹\n", 3, "(U+20B9) is not in code page 437"},
+      {"byte-order mark inside", head + "a\uFEFFb\n", 3, "(U+FEFF) is not in code page 437"},
       {"control character", head + "a\x01z\n", 3, "control character U+0001"},
       {"bad UTF-8", head + "a\xFFz\n", 3, "not valid UTF-8"},
       {"title too long", ".title " + std::string(98, 't') + "\n.chapter C\nx\n", 1, "98 bytes"},
@@ -147,10 +150,96 @@ TEST(CompileBook, TheLimitsThemselvesPass) {
 }
 
 TEST(CompileBook, ManyErrorsEachWithItsLine) {
-  CompileResult r = compile_book(".title T\n.chapter C\nok\n€\nfine\n" + std::string(80, 'x') + "\n", "b");
+  CompileResult r = compile_book(".title T\n.chapter C\nok\n✓\nfine\n" + std::string(80, 'x') + "\n", "b");
   ASSERT_EQ(r.errors.size(), 2u);
   EXPECT_EQ(r.errors[0].rfind("b:4: ", 0), 0u);
   EXPECT_EQ(r.errors[1].rfind("b:6: ", 0), 0u);
+}
+
+TEST(CompileBook, SkipsAByteOrderMark) {
+  const std::string source = ".title T\n.chapter One\nhello\n";
+  CompileResult plain = compile_book(source, "x.book");
+  CompileResult marked = compile_book("\xEF\xBB\xBF" + source, "x.book");
+  ASSERT_TRUE(marked.ok()) << marked.errors.front();
+  EXPECT_EQ(marked.image, plain.image);
+  EXPECT_TRUE(marked.warnings.empty());
+}
+
+TEST(CompileBook, ExpandsTabsToTheNextStopOfEight) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string record;
+  };
+  const std::vector<Case> cases = {
+      {"leading tab is an indent of eight", "\tx", "\xE8x"},
+      {"two leading tabs", "\t\tx", "\xE0\x40x"},
+      {"blanks then a tab", "   \tx", "\xE8x"},
+      {"tab then blanks", "\t  x", "\xE0\x3Ax"},
+      {"after one cell", "a\tb", "a       b"},
+      {"after seven cells", "abcdefg\tb", "abcdefg b"},
+      {"after eight cells", "abcdefgh\tb", "abcdefgh        b"},
+      {"after nine cells", "abcdefghi\tb", "abcdefghi       b"},
+      {"columns of a table", "ab\tcd\tef", "ab      cd      ef"},
+      {"markup takes no cells", "#2ab#1\tc", "#2ab#1      c"},
+      {"a colour escape takes no cells", "~1Eab\tc", "~1Eab      c"},
+      {"a doubled # is one cell", "##\tc", "##       c"},
+      {"trailing tab", "ab\t", "ab      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileResult r = compile_book(".title T\n.chapter One\n" + c.line + "\n", "x.book");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    EXPECT_EQ(records_of(r.image, 0).front(), c.record);
+    EXPECT_TRUE(r.warnings.empty());
+  }
+  // A tab near the end of the row counts towards its 77 cells.
+  CompileResult wide = compile_book(".title T\n.chapter One\n" + std::string(75, 'w') + "\tx\n", "x.book");
+  ASSERT_FALSE(wide.ok());
+  EXPECT_NE(wide.errors.front().find("line of 81 cells"), std::string::npos) << wide.errors.front();
+}
+
+TEST(CompileBook, MapsTypographicCharactersToPlainForms) {
+  struct Case {
+    const char* character;
+    const char* plain;
+  };
+  const std::vector<Case> cases = {
+      {"\u00A0", " "},   {"\u2002", " "},   {"\u2003", " "},   {"\u2004", " "},   {"\u2005", " "},
+      {"\u2006", " "},   {"\u2007", " "},   {"\u2008", " "},   {"\u2009", " "},   {"\u200A", " "},
+      {"\u202F", " "},   {"\u205F", " "},   {"\u2010", "-"},   {"\u2011", "-"},   {"\u2012", "-"},
+      {"–", "-"},        {"−", "-"},        {"—", "--"},       {"―", "--"},       {"‘", "'"},
+      {"’", "'"},        {"‚", "'"},        {"‛", "'"},        {"′", "'"},        {"“", "\""},
+      {"”", "\""},       {"„", "\""},       {"‟", "\""},       {"″", "\""},       {"‹", "<"},
+      {"›", ">"},        {"…", "..."},      {"€", "EUR"},      {"©", "(C)"},      {"®", "(R)"},
+      {"™", "TM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character);
+    CompileResult r = compile_book(".title T\n.chapter One\na" + std::string(c.character) + "b\n", "x.book");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    EXPECT_EQ(records_of(r.image, 0).front(), "a" + std::string(c.plain) + "b");
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                              "x.book: warning: 1 typographic character replaced by its plain form (on line 3)"}));
+  }
+}
+
+TEST(CompileBook, TellsOncePerFileHowManyItReplaced) {
+  CompileResult r = compile_book(
+      ".title Tom’s Book\n.chapter A — B\nplain\n“Yes,” she said…\n\u00A0\u00A0indented\n", "w.book");
+  ASSERT_TRUE(r.ok()) << r.errors.front();
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                            "w.book: warning: 7 typographic characters replaced by plain forms (the first on line 1)"}));
+  const auto& v = r.image;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[layout::kBookTitle])), "Tom's Book");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[w(v, layout::kNameListOffset)])), "A -- B");
+  // The no-break blanks become blanks before the indent is counted.
+  EXPECT_EQ(records_of(v, 0), (std::vector<std::string>{"plain", "\"Yes,\" she said...", "\xE2indented", "\x1A"}));
+
+  // A source with an error still says it, alongside the error.
+  CompileResult bad = compile_book(".title T\n.chapter C\n– ✓\n", "w.book");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.warnings.size(), 1u);
 }
 
 TEST(VisibleCells, CountsWhatTheRowShows) {
@@ -176,10 +265,7 @@ ToolRun run_bookc(const std::string& args, const std::filesystem::path& dir) {
   std::string err_file = (dir / "stderr.txt").string();
   std::string command = std::string(BOOKC_PATH) + " " + args + " 2>" + err_file;
   int status = std::system(command.c_str());
-  std::ifstream in(err_file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::read_file(err_file)};
 }
 
 TEST(BookcProgram, WritesTheImageOnlyWhenTheSourceIsGood) {
@@ -204,9 +290,15 @@ TEST(BookcProgram, WritesTheImageOnlyWhenTheSourceIsGood) {
   EXPECT_EQ(std::filesystem::file_size(image), size);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.COM.tmp"));
 
+  // Typographic characters: the image is written, the author told once.
+  auto typographic = dir.write("typo.book", ".title T\n.chapter C\n“a” – b…\n");
+  r = run_bookc(typographic.string() + " -o " + image.string(), dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, typographic.string() + ": warning: 4 typographic characters replaced by plain forms (the first on line 3)\n");
+
   r = run_bookc(good.string(), dir.path());
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("usage: bookc SOURCE -o IMAGE"), std::string::npos);
+  EXPECT_EQ(r.err, "bookc: --output is required\nTry 'bookc --help' for more information.\n");
   r = run_bookc((dir.path() / "missing.book").string() + " -o " + image.string(), dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot read"), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include "book_fixture.h"
 #include "engine_fixture.h"
+#include "support/table_cases.h"
 #include "viewer/book_check.h"
 #include "viewer/fixed_texts.h"
 
@@ -206,15 +207,14 @@ TEST(CheckBookFile, RefusesTruncatedAndInconsistentBooks) {
       {"directory elsewhere", [](auto& v) { viewer_testing::patch16(v, kDirectoryOffset, 0xFF00); }, "directory"},
       {"too large", [](auto& v) { v.resize(0xFF00, 0); }, "too large"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  testing_support::for_each_case(cases, [](const Case& c) {
     std::vector<uint8_t> v = good_book();
     c.damage(v);
     platform::ProgramCheck check = check_book_file(v);
     EXPECT_EQ(check.result, platform::Recognition::rejected);
     EXPECT_NE(check.message.find(c.message_part), std::string::npos) << check.message;
     EXPECT_EQ(check.message.rfind("book program", 0), 0u) << check.message;
-  }
+  });
 }
 
 }  // namespace

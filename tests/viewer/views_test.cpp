@@ -258,6 +258,33 @@ TEST(ChapterStatus, IsBuiltFromTheRight) {
   }
 }
 
+TEST(ChapterStatus, TheEdgeComesBackWhereAShorterStatusLeftCells) {
+  struct Case {
+    std::vector<uint8_t> book;
+    std::string tail;
+    std::string keys;
+    std::string top_row;
+  };
+  std::string down99;
+  for (int i = 0; i < 99; ++i) down99 += "Down ";
+  const std::vector<Case> cases = {
+      // Line 1001 to line 1: three cells shorter.
+      {sized_book(), " 4", "End Home", "┌─Sizes" + rule(54) + " Chapter 4 Line 1 ┐"},
+      // Line 100 to line 1: two cells shorter.
+      {ten_chapters_book(), " 1", down99 + "Home", "┌─Status" + rule(53) + " Chapter 1 Line 1 ┐"},
+      // Line 100 to line 99: one cell, which the leading edge covers.
+      {ten_chapters_book(), " 1", down99 + "Up", "┌─Status" + rule(52) + " Chapter 1 Line 99 ┐"},
+      // A chapter opened again draws its frame whole.
+      {sized_book(), " 4", "End Enter Down Enter", "┌─Sizes" + rule(54) + " Chapter 5 Line 1 ┐"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail + ": " + c.keys.substr(0, 20));
+    BookRun run(c.book, c.keys, RunOptions{c.tail});
+    EXPECT_EQ(run.row(0), c.top_row);
+    for (int col = 1; col < 79; ++col) EXPECT_EQ(run.attribute(0, col), 0x16) << col;
+  }
+}
+
 TEST(ChapterView, ShortChapterLayout) {
   BookData book{"Book", {{"First", {"#2Heading", "", "  indented", "last line"}}, {"Second", {"x"}}}};
   BookRun run(build_book_image(book), "Down PgDn End", RunOptions{""});

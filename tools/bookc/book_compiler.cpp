@@ -19,6 +19,32 @@ bool sets_attribute(uint8_t c) {
   return (c >= '0' && c <= '9') || c == 'B' || c == 'b' || c == 'F' || c == 'f';
 }
 
+// Typographic characters that word processors and editors put in, written
+// out in plain characters of the code page. An em dash is the typist's double
+// hyphen; every wide or narrow blank is a plain one.
+struct PlainForm {
+  char32_t c;
+  std::string_view plain;
+};
+constexpr PlainForm kPlainForms[] = {
+    // no-break, en, em, third, quarter, sixth, figure, punctuation, thin,
+    // hair, narrow no-break and medium mathematical spaces
+    {0x00A0, " "}, {0x2002, " "}, {0x2003, " "}, {0x2004, " "}, {0x2005, " "}, {0x2006, " "},
+    {0x2007, " "}, {0x2008, " "}, {0x2009, " "}, {0x200A, " "}, {0x202F, " "}, {0x205F, " "},
+    // hyphen, non-breaking hyphen, figure dash, en dash, minus; em dash, bar
+    {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"}, {0x2013, "-"}, {0x2212, "-"},
+    {0x2014, "--"}, {0x2015, "--"},
+    // single and double curly quotes, low and reversed ones, primes, angle quotes
+    {0x2018, "'"}, {0x2019, "'"}, {0x201A, "'"}, {0x201B, "'"}, {0x2032, "'"},
+    {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2033, "\""},
+    {0x2039, "<"}, {0x203A, ">"},
+    // ellipsis, euro, copyright, registered, trade mark
+    {0x2026, "..."}, {0x20AC, "EUR"}, {0x00A9, "(C)"}, {0x00AE, "(R)"}, {0x2122, "TM"},
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kTabStop = 8;
+
 std::string hex_code(char32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
@@ -31,7 +57,7 @@ class Compiler {
 
   CompileResult run() {
     size_t line_no = 0;
-    size_t pos = 0;
+    size_t pos = source_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (pos < source_.size()) {
       size_t end = source_.find('\n', pos);
       if (end == std::string_view::npos) end = source_.size();
@@ -43,6 +69,14 @@ class Compiler {
     }
     finish(line_no == 0 ? 1 : line_no);
     CompileResult result;
+    if (replaced_ > 0) {
+      result.warnings.push_back(
+          file_ + ": warning: " +
+          (replaced_ == 1 ? "1 typographic character replaced by its plain form (on line "
+                          : std::to_string(replaced_) +
+                                " typographic characters replaced by plain forms (the first on line ") +
+          std::to_string(first_replaced_line_) + ")");
+    }
     result.errors = std::move(errors_);
     if (result.errors.empty()) result.image = std::move(image_);
     return result;
@@ -53,7 +87,8 @@ class Compiler {
     errors_.push_back(file_ + ":" + std::to_string(line) + ": " + message);
   }
 
-  // Code page 437 bytes of a piece of source text; nothing after an error.
+  // Code page 437 bytes of a piece of source text, its tabs expanded;
+  // nothing after an error.
   std::optional<std::string> encode(std::string_view text, size_t line) {
     std::vector<char32_t> chars;
     size_t bad = 0;
@@ -64,7 +99,12 @@ class Compiler {
     std::string out;
     for (char32_t c : chars) {
       if (c == '\t') {
-        out.push_back('\t');
+        expand_tab(out);
+        continue;
+      }
+      if (std::string_view plain = plain_form(c); !plain.empty()) {
+        out += plain;
+        if (replaced_++ == 0) first_replaced_line_ = line;
         continue;
       }
       if (c < 0x20 || c == 0x7F) {
@@ -88,6 +128,14 @@ class Compiler {
       out.push_back(char(*b));
     }
     return out;
+  }
+
+  // A tab is never meant as the glyph of byte 09h: it moves on to the next
+  // tab stop of the row as the reader sees it, where markup takes no cells.
+  static void expand_tab(std::string& out) {
+    size_t stop = (visible_cells(out) / kTabStop + 1) * kTabStop;
+    do out.push_back(' ');
+    while (visible_cells(out) < stop);
   }
 
   void take_line(std::string_view line, size_t n) {
@@ -137,11 +185,10 @@ class Compiler {
       chapter_has_lines_.push_back(false);
       auto name = encode(argument(line, 8), n);
       if (!name) return;
-      std::vector<char32_t> chars;
-      platform::decode_utf8(argument(line, 8), chars);
       if (name->empty()) error(n, "a chapter needs a name");
-      if (chars.size() > kMaxNameCharacters) {
-        error(n, "chapter name of " + std::to_string(chars.size()) + " characters; at most " +
+      // One byte a character, counted after the plain forms and the tabs.
+      if (name->size() > kMaxNameCharacters) {
+        error(n, "chapter name of " + std::to_string(name->size()) + " characters; at most " +
                      std::to_string(kMaxNameCharacters) + " fit");
       }
       chapters_.back().name = *name;
@@ -226,6 +273,8 @@ class Compiler {
   std::string_view source_;
   std::string file_;
   std::vector<std::string> errors_;
+  size_t replaced_ = 0;
+  size_t first_replaced_line_ = 0;
   size_t title_line_ = 0;
   viewer::BookData book_;
   std::vector<viewer::ChapterData> chapters_;
@@ -255,6 +304,13 @@ size_t visible_cells(std::string_view r) {
     }
   }
   return cells;
+}
+
+std::string_view plain_form(char32_t c) {
+  for (const PlainForm& f : kPlainForms) {
+    if (f.c == c) return f.plain;
+  }
+  return {};
 }
 
 CompileResult compile_book(std::string_view source, const std::string& file_name) {

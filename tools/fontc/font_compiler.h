@@ -18,6 +18,10 @@
 // shadow itself, one column to the right and half a row down: the rows are
 // then drawn only with "█", "▀", "▄" and blanks, and the shadow codes come
 // from the shape.
+//
+// A last line "end HH" (two hex digits, 00 to 7A) closes the block with that
+// byte alone, a key with no cells after the last glyph; only comments may
+// follow it.
 
 #include <cstdint>
 #include <string>

@@ -1,26 +1,37 @@
-// fontc: compiles a big-letter font source into its BigFont block.
+// fontc SOURCE -o BLOCK: compiles a big-letter font source into its BigFont
+// block.
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/tool_io.h"
 #include "tools/fontc/font_compiler.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[2]) != "-o") {
-    std::cerr << "usage: fontc SOURCE -o BLOCK\n";
-    return 2;
+  cli::CommandLine command("fontc", "Compiles a big-letter font drawn as text into its font block.");
+  std::string source_path, block_path;
+  command.app().add_option("SOURCE", source_path, "the font source, or - for standard input")->required();
+  command.app()
+      .add_option("-o,--output", block_path, "the font block to write, or - for standard output")
+      ->required()
+      ->type_name("BLOCK")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  if (auto status = command.parse(argc, argv, std::cout, std::cerr)) return *status;
+
+  std::string error;
+  auto text = cli::read_input(source_path, error);
+  if (!text) {
+    std::cerr << "fontc: " << error << "\n";
+    return 1;
   }
-  fontc::FontResult r = fontc::compile_font_file(argv[1]);
+  fontc::FontResult r = fontc::compile_font(*text, cli::input_name(source_path));
   if (!r.errors.empty()) {
     for (const std::string& e : r.errors) std::cerr << e << "\n";
     return 1;
   }
-  std::ofstream out(argv[3], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(r.block.data()), std::streamsize(r.block.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "fontc: cannot write " << argv[3] << "\n";
+  if (!cli::write_output(block_path, r.block, error)) {
+    std::cerr << "fontc: " << error << "\n";
     return 1;
   }
   return 0;

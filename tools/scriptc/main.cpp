@@ -1,65 +1,58 @@
-// scriptc: compiles a menu script into a menu program image.
+// scriptc SOURCE --program NAME -o IMAGE: compiles a menu script into a menu
+// program image. Errors go to stderr as FILE:LINE: message, and then no image
+// is written.
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/tool_io.h"
 #include "tools/scriptc/script_compiler.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: scriptc SOURCE --program chooser1|chooser2|chooser3|diskinfo -o IMAGE\n"
-    "       scriptc SOURCE --modules LIST -o IMAGE   (a module set picked by hand)\n"
-    "       --fonts DIR: the big-letter font sources (fontN.font) to bind\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  cli::CommandLine command("scriptc", "Compiles a menu script (UTF-8 text) into a menu program.");
   std::string source_name, output, program, modules, font_dir = SCRIPTC_FONT_DIR;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if ((a == "-o" || a == "--program" || a == "--modules" || a == "--fonts") && i + 1 < argc) {
-      std::string v = argv[++i];
-      (a == "-o" ? output : a == "--program" ? program : a == "--fonts" ? font_dir : modules) = v;
-    } else if (!a.empty() && a[0] != '-' && source_name.empty()) {
-      source_name = a;
-    } else {
-      std::cerr << "scriptc: unexpected argument " << a << "\n" << kUsage;
-      return 2;
-    }
-  }
-  if (source_name.empty() || output.empty() || (program.empty() && modules.empty())) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  auto& app = command.app();
+  auto last = CLI::MultiOptionPolicy::TakeLast;
+  app.add_option("SOURCE", source_name, "the menu script, or - for standard input")->required();
+  app.add_option("--program", program, "the program to build: chooser1, chooser2, chooser3 or diskinfo")
+      ->type_name("NAME")
+      ->multi_option_policy(last);
+  app.add_option("--modules", modules, "a module set picked by hand, a comma-separated list (tests)")
+      ->type_name("LIST")
+      ->multi_option_policy(last);
+  app.add_option("--fonts", font_dir, "the directory of the big-letter font sources fontN.font")
+      ->type_name("DIR")
+      ->multi_option_policy(last);
+  app.add_option("-o,--output", output, "the menu program to write, or - for standard output")
+      ->required()
+      ->type_name("IMAGE")
+      ->multi_option_policy(last);
+  if (auto status = command.parse(argc, argv, std::cout, std::cerr)) return *status;
+  if (program.empty() && modules.empty()) return command.usage_error(std::cerr, "--program is required");
+
   interp::ProgramBuild build;
   if (!program.empty()) {
     auto b = interp::program_build(program);
     if (!b) {
-      std::cerr << "scriptc: unknown program " << program << "\n" << kUsage;
-      return 2;
+      return command.usage_error(std::cerr, "unknown program " + program +
+                                                " (chooser1, chooser2, chooser3 or diskinfo)");
     }
     build = *b;
   }
   if (!modules.empty()) {
     std::string error;
     auto set = scriptc::parse_module_list(modules, error);
-    if (!set) {
-      std::cerr << "scriptc: " << error << "\n";
-      return 2;
-    }
+    if (!set) return command.usage_error(std::cerr, error);
     build.modules = *set;
     if (program.empty()) build.options = interp::options_for(*set);
   }
-  std::ifstream in(source_name, std::ios::binary);
-  if (!in) {
-    std::cerr << "scriptc: cannot read " << source_name << "\n";
+  std::string error;
+  auto text = cli::read_input(source_name, error);
+  if (!text) {
+    std::cerr << "scriptc: " << error << "\n";
     return 1;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   scriptc::FontBlocks fonts;
   if (build.modules.has(interp::Module::fonts)) {
     std::vector<std::string> errors;
@@ -69,16 +62,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  scriptc::CompileResult result = scriptc::compile_script(text.str(), source_name, build, fonts);
+  scriptc::CompileResult result = scriptc::compile_script(*text, cli::input_name(source_name), build, fonts);
   if (!result.errors.empty()) {
     for (const std::string& e : result.errors) std::cerr << e << "\n";
     return 1;
   }
-  std::ofstream out(output, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(result.image.data()), std::streamsize(result.image.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "scriptc: cannot write " << output << "\n";
+  if (!cli::write_output(output, result.image, error)) {
+    std::cerr << "scriptc: " << error << "\n";
     return 1;
   }
   return 0;

@@ -1,23 +1,26 @@
-// shellfile: writes the program file of the virtual DOS's command shell,
-// the COMMAND.COM that a disk carries for COMSPEC.
+// shellfile -o FILE: writes the program file of the virtual DOS's command
+// shell, the COMMAND.COM that a disk carries for COMSPEC.
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/tool_io.h"
 #include "platform/dos/command_shell.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::string(argv[1]) != "-o") {
-    std::cerr << "usage: shellfile -o FILE\n";
-    return 2;
-  }
-  std::vector<uint8_t> bytes = platform::command_shell_file();
-  std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "shellfile: cannot write " << argv[2] << "\n";
+  cli::CommandLine command("shellfile", "Writes the command shell COMMAND.COM of the virtual DOS.");
+  std::string path;
+  command.app()
+      .add_option("-o,--output", path, "the file to write, or - for standard output")
+      ->required()
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  if (auto status = command.parse(argc, argv, std::cout, std::cerr)) return *status;
+
+  std::string error;
+  if (!cli::write_output(path, platform::command_shell_file(), error)) {
+    std::cerr << "shellfile: " << error << "\n";
     return 1;
   }
   return 0;

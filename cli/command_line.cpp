@@ -1,0 +1,49 @@
+#include "cli/command_line.h"
+
+#include <ostream>
+
+namespace cli {
+
+std::string version_line(const std::string& program) {
+  std::string project = "bookdisk";
+  return (program == project ? project : program + " (" + project + ")") + " " BOOKDISK_VERSION;
+}
+
+CommandLine::CommandLine(std::string program, std::string about)
+    : program_(std::move(program)), app_(std::move(about), program_) {
+  app_.set_version_flag("--version", version_line(program_), "Print the name and version and exit");
+  // Unknown words come back in remaining() and are reported here in the
+  // program's own words rather than as CLI11's exception text.
+  app_.allow_extras();
+  app_.footer("The manual page " + program_ + "(1) tells more.");
+}
+
+std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::ostream& out,
+                                      std::ostream& err) {
+  try {
+    app_.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app_.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    out << version_line(program_) << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return usage_error(err, e.what());
+  }
+  for (const std::string& word : app_.remaining()) {
+    // With extras allowed CLI11 hands back the "--" that ended the options.
+    if (word == "--") continue;
+    bool option = word.size() > 1 && word[0] == '-';
+    return usage_error(err, (option ? "unknown option " : "unexpected argument ") + word);
+  }
+  return std::nullopt;
+}
+
+int CommandLine::usage_error(std::ostream& err, const std::string& message) const {
+  err << program_ << ": " << message << "\n"
+      << "Try '" << program_ << " --help' for more information.\n";
+  return kStatusUsage;
+}
+
+}  // namespace cli
