@@ -104,6 +104,42 @@ KeyCode coded_key(int code, KeyMods m) {
   return 0;
 }
 
+// A mouse report from its button code, which both report forms share: bits
+// 0-1 the button (3: none), 32 motion, 64 the wheel. Whether it is a release
+// each form says its own way.
+MouseReport mouse_report(int code, int column, int row, bool released) {
+  MouseReport r;
+  r.column = column;
+  r.row = row;
+  r.button = (code & 3) == 3 ? -1 : (code & 3);
+  if (released) {
+    r.action = MouseReport::Action::release;
+  } else if (code & 64) {
+    r.action = MouseReport::Action::wheel;
+  } else if (code & 32) {
+    r.action = MouseReport::Action::motion;
+  } else {
+    r.action = MouseReport::Action::press;
+  }
+  return r;
+}
+
+// The key of a CSI sequence without prefix or intermediates, by its final
+// byte; 0 for sequences that are no key (focus reports, keypad 5, replies).
+KeyCode csi_key(unsigned char fin, const Params& p) {
+  KeyMods m = mods_from(p.at(1, 1));
+  if (auto e = edit_key_for_final(char(fin))) return edit_key(*e, m);
+  if (fin >= 'P' && fin <= 'S') return function_key(fin - 'P' + 1, m.shift, m.ctrl, m.alt);
+  if (fin == 'Z') return tab_key({true, m.ctrl, m.alt});
+  if (fin == 'u') return coded_key(p.at(0, 0), m);
+  if (fin == '~') {
+    int n = p.at(0, 0);
+    // xterm's modifyOtherKeys: CSI 27;m;code~
+    return n == 27 && p.values.size() >= 3 ? coded_key(p.at(2, 0), m) : tilde_key(n, m);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void TerminalInput::feed(std::string_view bytes) {
@@ -188,30 +224,8 @@ size_t TerminalInput::decode_escape(std::string_view in, bool final) {
 }
 
 size_t TerminalInput::decode_csi(std::string_view in) {
-  // The Linux console's F1-F5: CSI [ A .. CSI [ E.
-  if (in.size() >= 3 && in[2] == '[') {
-    if (in.size() < 4) return 0;
-    if (in[3] >= 'A' && in[3] <= 'E') key(function_key(in[3] - 'A' + 1));
-    return 4;
-  }
-  // X10 mouse report: CSI M and three bytes, each 32 + value.
-  if (in.size() >= 3 && in[2] == 'M') {
-    if (in.size() < 6) return 0;
-    int b = static_cast<unsigned char>(in[3]) - 32;
-    MouseReport r;
-    r.column = static_cast<unsigned char>(in[4]) - 33;
-    r.row = static_cast<unsigned char>(in[5]) - 33;
-    r.button = (b & 3) == 3 ? -1 : (b & 3);
-    if (b & 64) {
-      r.action = MouseReport::Action::wheel;
-    } else if (b & 32) {
-      r.action = MouseReport::Action::motion;
-    } else {
-      r.action = r.button < 0 ? MouseReport::Action::release : MouseReport::Action::press;
-    }
-    if (r.column >= 0 && r.row >= 0) events_.push_back({TerminalEvent::Kind::mouse, 0, r});
-    return 6;
-  }
+  if (in.size() >= 3 && in[2] == '[') return decode_console_function_key(in);
+  if (in.size() >= 3 && in[2] == 'M') return decode_x10_mouse(in);
   size_t i = 2;
   while (i < in.size() && i < kLongestSequence && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
   size_t params_end = i;
@@ -224,52 +238,39 @@ size_t TerminalInput::decode_csi(std::string_view in) {
   if (i >= in.size()) return 0;
   unsigned char fin = static_cast<unsigned char>(in[i]);
   if (fin < 0x40 || fin > 0x7E) return i;  // broken off by a control byte: drop the part
-  bool intermediates = i != params_end;
   size_t used = i + 1;
-  if (intermediates) return used;
+  if (i != params_end) return used;  // intermediates: no key has them
   Params p = parse_params(in.substr(2, params_end - 2));
-
   if (p.prefix == '<') {
     if ((fin == 'M' || fin == 'm') && p.values.size() >= 3) {
-      int b = p.at(0, 0);
-      MouseReport r;
-      r.column = p.at(1, 1) - 1;
-      r.row = p.at(2, 1) - 1;
-      r.button = (b & 3) == 3 ? -1 : (b & 3);
-      if (fin == 'm') {
-        r.action = MouseReport::Action::release;
-      } else if (b & 64) {
-        r.action = MouseReport::Action::wheel;
-      } else if (b & 32) {
-        r.action = MouseReport::Action::motion;
-      } else {
-        r.action = MouseReport::Action::press;
-      }
-      if (r.column >= 0 && r.row >= 0) events_.push_back({TerminalEvent::Kind::mouse, 0, r});
+      mouse(mouse_report(p.at(0, 0), p.at(1, 1) - 1, p.at(2, 1) - 1, fin == 'm'));
     }
-    return used;
+  } else if (p.prefix == 0) {
+    key(csi_key(fin, p));
   }
-  if (p.prefix != 0) return used;  // replies to queries, not keys
-
-  KeyMods m = mods_from(p.at(1, 1));
-  if (auto e = edit_key_for_final(char(fin))) {
-    key(edit_key(*e, m));
-  } else if (fin >= 'P' && fin <= 'S') {
-    key(function_key(fin - 'P' + 1, m.shift, m.ctrl, m.alt));
-  } else if (fin == 'Z') {
-    key(tab_key({true, m.ctrl, m.alt}));
-  } else if (fin == '~') {
-    int n = p.at(0, 0);
-    if (n == 27 && p.values.size() >= 3) {
-      key(coded_key(p.at(2, 0), m));  // xterm modifyOtherKeys: CSI 27;m;code~
-    } else {
-      key(tilde_key(n, m));
-    }
-  } else if (fin == 'u') {
-    key(coded_key(p.at(0, 0), m));
-  }
-  // Anything else (focus reports, keypad 5, replies) is no key.
+  // Other prefixes are replies to queries, not keys.
   return used;
+}
+
+// The Linux console's F1-F5: CSI [ A .. CSI [ E.
+size_t TerminalInput::decode_console_function_key(std::string_view in) {
+  if (in.size() < 4) return 0;
+  if (in[3] >= 'A' && in[3] <= 'E') key(function_key(in[3] - 'A' + 1));
+  return 4;
+}
+
+// X10 mouse report: CSI M and three bytes, each 32 + value; a release is
+// button 3 without motion or wheel bits.
+size_t TerminalInput::decode_x10_mouse(std::string_view in) {
+  if (in.size() < 6) return 0;
+  auto value = [&](size_t at) { return static_cast<unsigned char>(in[at]) - 32; };
+  int code = value(3);
+  mouse(mouse_report(code, value(4) - 1, value(5) - 1, (code & 3) == 3 && (code & 96) == 0));
+  return 6;
+}
+
+void TerminalInput::mouse(const MouseReport& r) {
+  if (r.column >= 0 && r.row >= 0) events_.push_back({TerminalEvent::Kind::mouse, 0, r});
 }
 
 size_t TerminalInput::decode_ss3(std::string_view in) {

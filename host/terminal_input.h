@@ -57,6 +57,9 @@ class TerminalInput {
   size_t decode_escape(std::string_view in, bool final);
   // 0 while the sequence is not complete yet.
   size_t decode_csi(std::string_view in);
+  size_t decode_console_function_key(std::string_view in);
+  size_t decode_x10_mouse(std::string_view in);
+  void mouse(const MouseReport& r);
   size_t decode_ss3(std::string_view in);
   size_t decode_utf8(std::string_view in, bool final);
   size_t decode_string(std::string_view in, bool final);
