@@ -25,8 +25,9 @@ class PrintCommandSignals {
   struct sigaction previous_[4];
 };
 
-// The machine's ports finish; what they waited for and what went wrong go
-// to err as "bookdisk: ..." lines.
+// The machine's ports finish, each device given what it holds first; what
+// they waited for and what went wrong (bytes a device never took among it)
+// go to err as "bookdisk: ..." lines.
 void finish_ports(platform::Machine& machine, std::ostream& err);
 
 }  // namespace bookdisk

@@ -46,14 +46,6 @@ platform::MachineConfig machine_config(const Options& o) {
   return c;
 }
 
-void flush_ports(platform::Machine& machine, std::ostream& err) {
-  static const char* const kNames[] = {"LPT1", "LPT2", "COM1", "COM2"};
-  for (const auto& [id, held] : machine.ports().flush()) {
-    err << "bookdisk: " << kNames[size_t(id)] << ": the last " << held
-        << " bytes printed could not be written\n";
-  }
-}
-
 namespace {
 
 // No key script comes near this; a larger one (or /dev/zero) is a mistake.
@@ -130,7 +122,6 @@ int run_scripted(const Options& o, std::ostream& out, std::ostream& err, Program
   } catch (const platform::HostStop&) {
     // The script is used up and the program waits: the dumps show that screen.
   }
-  flush_ports(machine, err);
   bool ok = true;
   if (o.screen) ok &= write_output(*o.screen, host::screen_text(machine), out, err);
   if (o.attrs) ok &= write_output(*o.attrs, host::screen_attributes(machine), out, err);

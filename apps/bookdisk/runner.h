@@ -23,10 +23,6 @@ int run_scripted(const Options& options, std::ostream& out, std::ostream& err,
 int run_in_terminal(const Options& options, std::ostream& err,
                     ProgramKinds kinds = register_program_kinds);
 
-// The ports' devices get what they still hold as the run ends; bytes one
-// would not take are reported, not dropped unsaid.
-void flush_ports(platform::Machine& machine, std::ostream& err);
-
 // Status when the program file cannot be run at all.
 inline constexpr int kStatusCannotRun = 126;
 inline constexpr int kStatusUsage = 2;

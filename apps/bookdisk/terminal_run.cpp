@@ -50,10 +50,7 @@ int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
   // its keys ignored.
   host->close();
   if (!failure.empty()) err << "bookdisk: " << failure << "\n";
-  if (machine) {
-    flush_ports(*machine, err);
-    finish_ports(*machine, err);
-  }
+  if (machine) finish_ports(*machine, err);
   if (failure.empty() && !result.started) {
     err << "bookdisk: " << result.error << "\n";
     return kStatusCannotRun;

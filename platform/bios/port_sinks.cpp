@@ -124,9 +124,16 @@ SinkResult BlockSink::flush() {
   return put_held();
 }
 
+std::optional<std::string> BlockSink::drop_refused() {
+  if (held_.empty()) return std::nullopt;
+  std::string report = "the last " + std::to_string(held_.size()) + " bytes printed could not be written";
+  held_.clear();
+  return report;
+}
+
 std::optional<std::string> BlockSink::finish(const WaitNotice&) {
   flush();
-  return std::nullopt;
+  return drop_refused();
 }
 
 // --- FileSink ---------------------------------------------------------------
@@ -268,8 +275,12 @@ void PipeSink::end_command(const WaitNotice& waiting) {
 
 std::optional<std::string> PipeSink::finish(const WaitNotice& waiting) {
   flush();
+  std::optional<std::string> refused = drop_refused();
   end_command(waiting);
-  return problem_;
+  broken_ = true;
+  // A command that failed has its own report, which says what the bytes it
+  // never took would.
+  return problem_ ? problem_ : refused;
 }
 
 size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {

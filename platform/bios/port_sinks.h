@@ -43,9 +43,11 @@ class PortSink {
   // Whether the device would take a byte now (for the status functions).
   virtual bool online() const { return true; }
   // The machine is done with the device: what the sink holds goes out
-  // first. One that takes time to finish (a print command still at work)
-  // first calls `waiting` with what it waits for. Gives what went wrong with the device, for the runner to
-  // report, if anything did.
+  // first, and what the device still refuses is dropped. One that takes time
+  // to finish (a print command still at work) first calls `waiting` with
+  // what it waits for. Gives what went wrong with the device, for the runner
+  // to report, if anything did: the device's own failure, or else the bytes
+  // it never took.
   using WaitNotice = std::function<void(const std::string& what)>;
   virtual std::optional<std::string> finish(const WaitNotice& waiting) {
     (void)waiting;
@@ -99,6 +101,9 @@ class BlockSink : public PortSink {
   // `result` says why.
   virtual size_t put(const uint8_t* data, size_t size, SinkResult& result) = 0;
   void drop_held() { held_.clear(); }
+  // The report of bytes a device never took, if there are any: they are
+  // dropped, since the machine is done with the device.
+  std::optional<std::string> drop_refused();
   void count_device_write() { ++device_writes_; }
 
  private:
@@ -155,7 +160,7 @@ class PipeSink : public BlockSink {
   bool online() const override { return !broken_; }
   // Gives the command what is held and the end of its input and waits for
   // it to end; a command that could not start or ended with a failure is
-  // the problem.
+  // the problem. Nothing starts the command again afterwards.
   std::optional<std::string> finish(const WaitNotice& waiting) override;
   const std::string& command() const { return command_; }
 

@@ -128,7 +128,7 @@ class PrinterPorts {
   // The machine is done with its ports: each device gets what is held and
   // finishes (a print command gets the end of its input and is waited for,
   // `waiting` told first). Gives the problems to report, each as
-  // "LPT1: what went wrong".
+  // "LPT1: what went wrong": a device's failure, or the bytes it never took.
   std::vector<std::string> finish(const PortSink::WaitNotice& waiting);
 
   // Interrupt 17h. A printer number without an adapter returns untouched.

@@ -151,6 +151,28 @@ TEST(RunnerEndToEnd, HugeInputsAreRefusedBeforeTheyAreRead) {
   EXPECT_EQ(r.err, "bookdisk: key script on standard input: is larger than 1048576 bytes\n");
 }
 
+// A file that takes the start of a print-out and then no more (its size
+// limit reached): what it never took is reported when the run ends.
+TEST(RunnerEndToEnd, BytesAPrinterFileNeverTookAreReportedAtTheEnd) {
+  TempDir whole_dir;
+  Result whole = run(whole_dir, "--lpt1 print.txt --keys keys.txt '" + kGarden + "' 0");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::string printed = read_file(whole_dir.path() / "print.txt");
+  constexpr size_t kLimit = 512;  // one block of ulimit -f
+  ASSERT_GT(printed.size(), kLimit);
+
+  TempDir dir;
+  dir.write("keys.txt", kPrintThenQuit);
+  std::string line = "cd '" + dir.path().string() + "' && (trap '' XFSZ; ulimit -f 1; exec timeout 60 '" BOOKDISK_BINARY
+                     "' --lpt1 print.txt --keys keys.txt '" + kGarden + "' 0) >out.txt 2>err.txt";
+  int status = std::system(line.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(dir.path() / "print.txt"), printed.substr(0, kLimit));
+  EXPECT_EQ(read_file(dir.path() / "err.txt"), "bookdisk: LPT1: the last " + std::to_string(printed.size() - kLimit) +
+                                                   " bytes printed could not be written\n");
+}
+
 TEST(RunnerEndToEnd, APrintCommandThatFailsIsReported) {
   struct Case {
     std::string command;
