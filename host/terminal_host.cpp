@@ -12,6 +12,7 @@
 #include "host/frame_capture.h"
 #include "host/narrow_glyphs.h"
 #include "host/terminfo.h"
+#include "platform/bios/timer.h"
 #include "platform/memory.h"
 
 namespace host {
@@ -37,13 +38,13 @@ constexpr int kBusyClockPolls = 8;
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
-uint64_t tick_of(uint64_t micros_of_day) {
-  return micros_of_day * 1193182ull / (65536ull * 1000000ull);
-}
+// The timer tick of a moment of the day, and the first microsecond of a tick.
+constexpr uint64_t kTickScale = platform::kCountsPerTick * 1000000ull;
+
+uint64_t tick_of(uint64_t micros_of_day) { return micros_of_day * platform::kTimerInputHz / kTickScale; }
 
 uint64_t start_of_tick(uint64_t tick) {
-  const uint64_t scale = 65536ull * 1000000ull;
-  return (tick * scale + 1193181ull) / 1193182ull;
+  return (tick * kTickScale + platform::kTimerInputHz - 1) / platform::kTimerInputHz;
 }
 
 }  // namespace
@@ -146,9 +147,20 @@ void TerminalHost::poll_input() {
     last_input_check_ = t;
     wait_for_terminal(0);
   }
+  catch_up();
+}
+
+void TerminalHost::catch_up() {
   expire_escape_if_due();
   deliver();
   render(false);
+}
+
+void TerminalHost::sleep_until(Micros until) {
+  if (frame_deferred_) until = std::min(until, last_frame_ + kFrameInterval);
+  if (input_.pending()) until = std::min(until, escape_deadline_);
+  wait_for_terminal(millis_until(until));
+  catch_up();
 }
 
 void TerminalHost::wait_for_input(std::optional<Micros> deadline) {
@@ -182,9 +194,7 @@ void TerminalHost::wait_for_input(std::optional<Micros> deadline) {
 }
 
 void TerminalHost::clock_polled() {
-  expire_escape_if_due();
-  deliver();
-  render(false);
+  catch_up();
   Micros t = now();
   uint64_t tick = tick_of(origin_micros_of_day_ + t);
   bool tight = tick == last_clock_tick_ && t - last_clock_poll_ < kTightClockLoop;
@@ -192,13 +202,7 @@ void TerminalHost::clock_polled() {
   if (same_tick_polls_ >= kBusyClockPolls) {
     // Nothing the program can see changes before the next tick: sleep until
     // then, waking for input or a frame that falls due.
-    Micros until = start_of_tick(tick + 1) - origin_micros_of_day_;
-    if (frame_deferred_) until = std::min(until, last_frame_ + kFrameInterval);
-    if (input_.pending()) until = std::min(until, escape_deadline_);
-    wait_for_terminal(millis_until(until));
-    expire_escape_if_due();
-    deliver();
-    render(false);
+    sleep_until(start_of_tick(tick + 1) - origin_micros_of_day_);
     t = now();
     tick = tick_of(origin_micros_of_day_ + t);
     same_tick_polls_ = 0;
@@ -211,20 +215,12 @@ void TerminalHost::display_polled(Micros next_change) {
   // A retrace wait comes seventy times a second, far more often than the
   // timer tick the clock rule sleeps to; sleeping to the tick would slow
   // every animation to eighteen steps a second.
-  expire_escape_if_due();
-  deliver();
-  render(false);
+  catch_up();
   Micros t = now();
   bool tight = t - last_display_poll_ < kTightClockLoop;
   display_polls_ = tight ? display_polls_ + 1 : 0;
   if (display_polls_ >= kBusyClockPolls && next_change > t) {
-    Micros until = next_change;
-    if (frame_deferred_) until = std::min(until, last_frame_ + kFrameInterval);
-    if (input_.pending()) until = std::min(until, escape_deadline_);
-    wait_for_terminal(millis_until(until));
-    expire_escape_if_due();
-    deliver();
-    render(false);
+    sleep_until(next_change);
     display_polls_ = 0;
     t = now();
   }

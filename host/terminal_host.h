@@ -60,6 +60,12 @@ class TerminalHost : public platform::HostServices {
   void read_terminal();
   void handle_wake();
   void expire_escape_if_due();
+  // What every poll does first: a lone Esc that has waited long enough
+  // becomes a key, decoded input goes to the machine, a due frame is drawn.
+  void catch_up();
+  // Sleeps until `until` at the latest, waking for input or a frame that
+  // falls due, then catches up.
+  void sleep_until(platform::Micros until);
   // Hands decoded events to the machine; true when any was delivered.
   bool deliver();
   // Decoded events into the queues: keys here, mouse reports in pointer_.
