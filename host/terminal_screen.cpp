@@ -1,7 +1,9 @@
 #include "host/terminal_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "host/narrow_glyphs.h"
 #include "platform/cp437.h"
@@ -61,6 +63,144 @@ uint64_t row_hash(const uint32_t* cells) {
   }
   return h;
 }
+
+// Weighs scrolling a block of rows (and drawing what is left) against drawing
+// every cell that changed, from the picture wanted and the one the terminal
+// shows.
+class ScrollPlanner {
+ public:
+  using Cells = std::array<uint32_t, kRows * kColumns>;
+
+  ScrollPlanner(const Cells& want, const Cells& have, int rows, uint32_t opened, bool scroll_by_count,
+                int region_top, int region_bottom)
+      : want_(want), have_(have), rows_(rows), opened_(opened), by_count_(scroll_by_count),
+        region_top_(region_top), region_bottom_(region_bottom) {
+    for (int r = 0; r < rows; ++r) {
+      want_hash_[r] = row_hash(&want[size_t(r * kColumns)]);
+      have_hash_[r] = row_hash(&have[size_t(r * kColumns)]);
+    }
+  }
+
+  // The cheapest scroll, or none where drawing the cells costs no more.
+  std::optional<ScrollPlan> best() const {
+    int changed = 0, cost = 0;
+    for (int r = 0; r < rows_; ++r) {
+      if (!same(r, r)) {
+        ++changed;
+        cost += cells(r, r);
+      }
+    }
+    if (changed < 3) return std::nullopt;
+    ScrollPlan plan;
+    if (!best_block(plan, cost)) return std::nullopt;
+    widen(plan, cost);
+    return plan;
+  }
+
+ private:
+  // New row n shows exactly what old row o shows.
+  bool same(int n, int o) const {
+    return want_hash_[n] == have_hash_[o] &&
+           std::memcmp(&want_[size_t(n * kColumns)], &have_[size_t(o * kColumns)], kColumns * sizeof(uint32_t)) == 0;
+  }
+  // Cells to draw for new row n over old row o.
+  int cells(int n, int o) const {
+    const uint32_t* a = &want_[size_t(n * kColumns)];
+    const uint32_t* b = &have_[size_t(o * kColumns)];
+    int count = 0;
+    for (int c = 0; c < kColumns; ++c) count += a[c] != b[c];
+    return count;
+  }
+  // An opened line is blank in the pen's background: its blanks of that
+  // background cost nothing.
+  int cells_over_opened(int n) const {
+    const uint32_t* a = &want_[size_t(n * kColumns)];
+    int count = 0;
+    for (int c = 0; c < kColumns; ++c) count += a[c] != opened_;
+    return count;
+  }
+  // What the scroll itself costs: the region where it is not set already,
+  // then SU or SD, or a move and line feeds or reverse indexes.
+  int overhead(int shift, int top, int bottom) const {
+    int n = top == region_top_ && bottom == region_bottom_ ? 0 : 4 + digits(top + 1) + digits(bottom + 1);
+    if (by_count_) return n + int(counted_length(std::abs(shift)));
+    return n + 3 + digits(shift > 0 ? bottom + 1 : top + 1) + std::abs(shift) * (shift > 0 ? 1 : 2);
+  }
+  // The cells left to draw after scrolling rows top..bottom by shift, and
+  // the scroll; counting stops at limit.
+  int cost_with(int shift, int top, int bottom, int limit) const {
+    int total = overhead(shift, top, bottom);
+    for (int r = 0; r < rows_ && total < limit; ++r) {
+      if (r < top || r > bottom) {
+        total += cells(r, r);
+        continue;
+      }
+      int from = r + shift;
+      total += from >= top && from <= bottom ? cells(r, from) : cells_over_opened(r);
+    }
+    return total;
+  }
+  // For each shift, the block of rows whose new picture is the old one that
+  // many rows further on; the cheapest of them.
+  bool best_block(ScrollPlan& plan, int& best_cost) const {
+    bool found = false;
+    for (int step = 1; step < rows_; ++step) {
+      for (int shift : {step, -step}) {
+        int first = -1, last = -1, moved = 0;
+        for (int r = std::max(0, -shift); r < std::min(rows_, rows_ - shift); ++r) {
+          if (same(r, r + shift) && !same(r, r)) {
+            if (first < 0) first = r;
+            last = r;
+            ++moved;
+          }
+        }
+        if (moved < 2) continue;
+        int top = shift > 0 ? first : first + shift;
+        int bottom = shift > 0 ? last + shift : last;
+        int total = cost_with(shift, top, bottom, best_cost);
+        if (total < best_cost) {
+          best_cost = total;
+          plan = {shift, top, bottom};
+          found = true;
+        }
+      }
+    }
+    return found;
+  }
+  // Rows next to the block that moved nearly alike (a scroll mark on the
+  // frame beside the last line, say) are cheaper scrolled along and mended;
+  // and the region set already is worth a few cells.
+  void widen(ScrollPlan& plan, int& best_cost) const {
+    const int top0 = plan.top, bottom0 = plan.bottom, span = std::abs(plan.shift);
+    for (int top = std::max(0, top0 - 3); top <= top0; ++top) {
+      for (int bottom = bottom0; bottom <= std::min(rows_ - 1, bottom0 + 3); ++bottom) {
+        if (bottom - top < span) continue;
+        int total = cost_with(plan.shift, top, bottom, best_cost);
+        if (total < best_cost) {
+          best_cost = total;
+          plan.top = top;
+          plan.bottom = bottom;
+        }
+      }
+    }
+    if (region_top_ >= 0 && region_top_ <= top0 && region_bottom_ >= bottom0 && region_bottom_ - region_top_ >= span) {
+      int total = cost_with(plan.shift, region_top_, region_bottom_, best_cost);
+      if (total <= best_cost) {
+        best_cost = total;
+        plan.top = region_top_;
+        plan.bottom = region_bottom_;
+      }
+    }
+  }
+
+  const Cells& want_;
+  const Cells& have_;
+  int rows_;
+  uint32_t opened_;
+  bool by_count_;
+  int region_top_, region_bottom_;
+  uint64_t want_hash_[kRows], have_hash_[kRows];
+};
 
 }  // namespace
 
@@ -275,138 +415,38 @@ void TerminalScreen::draw_notice(std::string& out) {
 }
 
 void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, int rows) {
-  uint64_t want_hash[kRows], have_hash[kRows];
-  for (int r = 0; r < rows; ++r) {
-    want_hash[r] = row_hash(&want[size_t(r * kColumns)]);
-    have_hash[r] = row_hash(&shadow_[size_t(r * kColumns)]);
-  }
-  auto same = [&](int new_row, int old_row) {
-    return want_hash[new_row] == have_hash[old_row] &&
-           std::memcmp(&want[size_t(new_row * kColumns)], &shadow_[size_t(old_row * kColumns)],
-                       kColumns * sizeof(uint32_t)) == 0;
-  };
-  // An opened line is blank in the pen's background: its blanks of that
-  // background cost nothing.
   uint32_t opened = opened_blank();
-  auto blank_cost = [&](int new_row) {
-    const uint32_t* a = &want[size_t(new_row * kColumns)];
-    int n = 0;
-    for (int c = 0; c < kColumns; ++c) n += a[c] != opened;
-    return n;
-  };
-  auto cost = [&](int new_row, int old_row) {
-    const uint32_t* a = &want[size_t(new_row * kColumns)];
-    const uint32_t* b = &shadow_[size_t(old_row * kColumns)];
-    int n = 0;
-    for (int c = 0; c < kColumns; ++c) n += a[c] != b[c];
-    return n;
-  };
+  ScrollPlanner planner(want, shadow_, rows, opened, traits_.scroll_by_count, region_top_, region_bottom_);
+  std::optional<ScrollPlan> plan = planner.best();
+  if (!plan) return;
+  send_scroll(out, *plan);
+  shift_shadow(*plan, opened);
+}
 
-  int changed = 0, base_cost = 0;
-  for (int r = 0; r < rows; ++r) {
-    if (!same(r, r)) {
-      ++changed;
-      base_cost += cost(r, r);
-    }
-  }
-  if (changed < 3) return;
-
-  // What the scroll itself costs: the region where it is not set already,
-  // then SU or SD, or a move and line feeds or reverse indexes.
-  auto overhead = [&](int shift, int top, int bottom) {
-    int n = top == region_top_ && bottom == region_bottom_ ? 0 : 4 + digits(top + 1) + digits(bottom + 1);
-    if (traits_.scroll_by_count) return n + int(counted_length(std::abs(shift)));
-    return n + 3 + digits(shift > 0 ? bottom + 1 : top + 1) + std::abs(shift) * (shift > 0 ? 1 : 2);
-  };
-  // The cells left to draw after scrolling rows top..bottom by shift.
-  auto cost_with = [&](int shift, int top, int bottom, int limit) {
-    int total = overhead(shift, top, bottom);
-    for (int r = 0; r < rows && total < limit; ++r) {
-      if (r < top || r > bottom) {
-        total += cost(r, r);
-        continue;
-      }
-      int from = r + shift;
-      total += from >= top && from <= bottom ? cost(r, from) : blank_cost(r);
-    }
-    return total;
-  };
-
-  int best_cost = base_cost, best_shift = 0, best_top = 0, best_bottom = 0;
-  for (int step = 1; step < rows; ++step) {
-    for (int shift : {step, -step}) {
-      // Rows whose new picture is the old one `shift` rows further down.
-      int first = -1, last = -1, moved = 0;
-      for (int r = std::max(0, -shift); r < std::min(rows, rows - shift); ++r) {
-        if (same(r, r + shift) && !same(r, r)) {
-          if (first < 0) first = r;
-          last = r;
-          ++moved;
-        }
-      }
-      if (moved < 2) continue;
-      int top = shift > 0 ? first : first + shift;
-      int bottom = shift > 0 ? last + shift : last;
-      int total = cost_with(shift, top, bottom, best_cost);
-      if (total < best_cost) {
-        best_cost = total;
-        best_shift = shift;
-        best_top = top;
-        best_bottom = bottom;
-      }
-    }
-  }
-  if (best_shift == 0) return;
-  // Rows next to the block that moved nearly alike (a scroll mark on the
-  // frame beside the last line, say) are cheaper scrolled along and mended;
-  // and the region set already is worth a few cells.
-  {
-    int top0 = best_top, bottom0 = best_bottom;
-    for (int top = std::max(0, top0 - 3); top <= top0; ++top) {
-      for (int bottom = bottom0; bottom <= std::min(rows - 1, bottom0 + 3); ++bottom) {
-        if (bottom - top < std::abs(best_shift)) continue;
-        int total = cost_with(best_shift, top, bottom, best_cost);
-        if (total < best_cost) {
-          best_cost = total;
-          best_top = top;
-          best_bottom = bottom;
-        }
-      }
-    }
-    if (region_top_ >= 0 && region_top_ <= top0 && region_bottom_ >= bottom0 &&
-        region_bottom_ - region_top_ >= std::abs(best_shift)) {
-      int total = cost_with(best_shift, region_top_, region_bottom_, best_cost);
-      if (total <= best_cost) {
-        best_cost = total;
-        best_top = region_top_;
-        best_bottom = region_bottom_;
-      }
-    }
-  }
-
-  if (best_top != region_top_ || best_bottom != region_bottom_) {
+void TerminalScreen::send_scroll(std::string& out, const ScrollPlan& plan) {
+  if (plan.top != region_top_ || plan.bottom != region_bottom_) {
     out += "\x1b[";
-    append_number(out, best_top + 1);
+    append_number(out, plan.top + 1);
     out += ';';
-    append_number(out, best_bottom + 1);
+    append_number(out, plan.bottom + 1);
     out += 'r';
-    region_top_ = best_top;
-    region_bottom_ = best_bottom;
+    region_top_ = plan.top;
+    region_bottom_ = plan.bottom;
     // Setting the margins homes the cursor on most terminals, not on all.
     at_row_ = at_column_ = -1;
   }
   if (traits_.scroll_by_count) {
     // SU and SD leave the cursor where it is.
-    append_counted(out, std::abs(best_shift), best_shift > 0 ? 'S' : 'T');
-  } else if (best_shift > 0) {
-    cursor_to(out, best_bottom, 0);
-    for (int i = 0; i < best_shift; ++i) out += '\n';
-    at_row_ = best_bottom;
+    append_counted(out, std::abs(plan.shift), plan.shift > 0 ? 'S' : 'T');
+  } else if (plan.shift > 0) {
+    cursor_to(out, plan.bottom, 0);
+    for (int i = 0; i < plan.shift; ++i) out += '\n';
+    at_row_ = plan.bottom;
     at_column_ = 0;
   } else {
-    cursor_to(out, best_top, 0);
-    for (int i = 0; i > best_shift; --i) out += "\x1bM";
-    at_row_ = best_top;
+    cursor_to(out, plan.top, 0);
+    for (int i = 0; i > plan.shift; --i) out += "\x1bM";
+    at_row_ = plan.top;
     at_column_ = 0;
   }
   if (traits_.margin_trap) {
@@ -417,12 +457,16 @@ void TerminalScreen::scroll_where_it_pays(std::string& out, const Shadow& want, 
     region_bottom_ = rows_ - 1;
     at_row_ = at_column_ = -1;
   }
+}
 
+// What the terminal shows after the scroll: the block moved, the opened rows
+// blank in the pen's background.
+void TerminalScreen::shift_shadow(const ScrollPlan& plan, uint32_t opened) {
   Shadow moved = shadow_;
-  for (int r = best_top; r <= best_bottom; ++r) {
-    int from = r + best_shift;
+  for (int r = plan.top; r <= plan.bottom; ++r) {
+    int from = r + plan.shift;
     uint32_t* to = &moved[size_t(r * kColumns)];
-    if (from >= best_top && from <= best_bottom) {
+    if (from >= plan.top && from <= plan.bottom) {
       std::memcpy(to, &shadow_[size_t(from * kColumns)], kColumns * sizeof(uint32_t));
     } else {
       std::fill(to, to + kColumns, opened);

@@ -71,6 +71,12 @@ struct TerminalTraits {
 // it (a first frame cleared in the background most of its blanks show, EL
 // and ECH), a run of one character by REP, and rows that moved by scrolling
 // a region, which stays set for the next frame that scrolls it.
+// A scroll of the rows top..bottom by shift rows: up for a positive shift,
+// the picture of row r + shift coming to row r.
+struct ScrollPlan {
+  int shift = 0, top = 0, bottom = 0;
+};
+
 class TerminalScreen {
  public:
   explicit TerminalScreen(TerminalTraits traits);
@@ -106,6 +112,8 @@ class TerminalScreen {
   void clear_screen(std::string& out, const Shadow& want, int rows, int columns);
   void draw_notice(std::string& out);
   void scroll_where_it_pays(std::string& out, const Shadow& want, int rows);
+  void send_scroll(std::string& out, const ScrollPlan& plan);
+  void shift_shadow(const ScrollPlan& plan, uint32_t opened);
   uint32_t opened_blank() const;
   void draw_row(std::string& out, const Shadow& want, int row, int columns);
   void put_look(std::string& out, uint32_t look);
