@@ -536,95 +536,98 @@ void TerminalScreen::draw_row(std::string& out, const Shadow& want, int row, int
   for (;;) {
     while (c < columns && w[c] == have[c]) ++c;
     if (c >= columns) return;
-
-    // A short stretch of cells that are right already costs less rewritten
-    // than skipped, when the pen draws them as it is.
-    bool rewritten = false;
-    if (at_row_ == row && at_column_ >= 0 && at_column_ < c) {
-      size_t bytes = 0;
-      bool fits = true;
-      for (int g = at_column_; g < c && fits; ++g) {
-        fits = pen_fits(w[g]);
-        bytes += glyph_length(w[g]);
-      }
-      if (fits && bytes < move_bytes(row, c).size()) {
-        for (int g = at_column_; g < c; ++g) put_look(out, w[g]);
-        rewritten = true;
-      }
-    }
-    if (!rewritten) move_to(out, row, c);
+    reach_cell(out, w, row, c);
 
     // The run of this look from c, the last of its cells that is wrong, and
     // the next wrong cell after it.
-    uint32_t look = w[c];
-    int end = c + 1;
-    while (end < columns && w[end] == look) ++end;
-    int last = c;
-    for (int k = c + 1; k < end; ++k) {
-      if (have[k] != look) last = k;
+    Run run{w[c], c, c + 1, c, 0};
+    while (run.end < columns && w[run.end] == run.look) ++run.end;
+    for (int k = c + 1; k < run.end; ++k) {
+      if (have[k] != run.look) run.last = k;
     }
-    int n = last - c + 1;
-    int next = end;
-    while (next < columns && w[next] == have[next]) ++next;
-    CellStyle pen = pen_for(look, end < columns ? w[end] : kUnknown);
-    size_t set = style_bytes(pen).size();
-    size_t glyph = glyph_length(look);
+    run.next = run.end;
+    while (run.next < columns && w[run.next] == have[run.next]) ++run.next;
+    CellStyle pen = pen_for(run.look, run.end < columns ? w[run.end] : kUnknown);
+    RunWay way = cheapest_way(run, style_bytes(pen).size(), columns);
 
-    enum class Way { write, repeat, erase_characters, erase_line } way = Way::write;
-    size_t best = set + size_t(n) * glyph;
-    // REP repeats what a character set made of the byte before it, which
-    // not every terminal keeps for its alternate characters.
-    bool repeatable = is_blank(look) || !alternate_[uint8_t(look)];
-    if (traits_.repeat && repeatable && n >= 2 && set + glyph + counted_length(n - 1) < best) {
-      best = set + glyph + counted_length(n - 1);
-      way = Way::repeat;
-    }
-    bool erasable = is_blank(look) && (traits_.erase_in_pen || blank_background(look) < 0);
-    if (erasable) {
-      // Without back colour erase the terminal erases in its default
-      // background, whatever the pen.
-      size_t erase_set = traits_.erase_in_pen ? set : 0;
-      // An erase leaves the cursor at the run's start: the move on from
-      // there is dearer than the one from its end.
-      size_t move_on = 0;
-      if (next < columns) {
-        size_t from_end = next > last + 1 ? counted_length(next - last - 1) : 0;
-        move_on = counted_length(next - c) - std::min(counted_length(next - c), from_end);
-      }
-      if (traits_.erase_characters && erase_set + counted_length(n) + move_on < best) {
-        best = erase_set + counted_length(n) + move_on;
-        way = Way::erase_characters;
-      }
-      // EL reaches the terminal's right edge: only where that is the frame's.
-      if (traits_.erase_to_line_end && end == columns && columns_ <= kColumns &&
-          erase_set + 3 <= best) {
-        best = erase_set + 3;
-        way = Way::erase_line;
-      }
-    }
-
-    bool keep_pen = (way == Way::erase_characters || way == Way::erase_line) && !traits_.erase_in_pen;
+    bool keep_pen = (way == RunWay::erase_characters || way == RunWay::erase_line) && !traits_.erase_in_pen;
     if (!keep_pen) set_style(out, pen);
+    int n = run.last - c + 1;
     switch (way) {
-      case Way::write:
-        for (int k = c; k <= last; ++k) put_look(out, look);
+      case RunWay::write:
+        for (int k = c; k <= run.last; ++k) put_look(out, run.look);
         break;
-      case Way::repeat:
-        put_look(out, look);
+      case RunWay::repeat:
+        put_look(out, run.look);
         append_counted(out, n - 1, 'b');
         at_column_ += n - 1;
         break;
-      case Way::erase_characters:
+      case RunWay::erase_characters:
         append_counted(out, n, 'X');
         break;
-      case Way::erase_line:
+      case RunWay::erase_line:
         out += "\x1b[K";
-        last = columns - 1;
+        run.last = columns - 1;
         break;
     }
-    for (int k = c; k <= last; ++k) have[k] = look;
-    c = last + 1;
+    for (int k = c; k <= run.last; ++k) have[k] = run.look;
+    c = run.last + 1;
   }
+}
+
+// A short stretch of cells that are right already costs less rewritten than
+// skipped, when the pen draws them as it is; otherwise the cursor moves.
+void TerminalScreen::reach_cell(std::string& out, const uint32_t* w, int row, int c) {
+  if (at_row_ == row && at_column_ >= 0 && at_column_ < c) {
+    size_t bytes = 0;
+    bool fits = true;
+    for (int g = at_column_; g < c && fits; ++g) {
+      fits = pen_fits(w[g]);
+      bytes += glyph_length(w[g]);
+    }
+    if (fits && bytes < move_bytes(row, c).size()) {
+      for (int g = at_column_; g < c; ++g) put_look(out, w[g]);
+      return;
+    }
+  }
+  move_to(out, row, c);
+}
+
+// The fewest bytes for a run: its cells written, REP, ECH or EL; `set` is
+// what the pen's change costs.
+TerminalScreen::RunWay TerminalScreen::cheapest_way(const Run& run, size_t set, int columns) const {
+  const int n = run.last - run.start + 1;
+  const size_t glyph = glyph_length(run.look);
+  RunWay way = RunWay::write;
+  size_t best = set + size_t(n) * glyph;
+  // REP repeats what a character set made of the byte before it, which
+  // not every terminal keeps for its alternate characters.
+  bool repeatable = is_blank(run.look) || !alternate_[uint8_t(run.look)];
+  if (traits_.repeat && repeatable && n >= 2 && set + glyph + counted_length(n - 1) < best) {
+    best = set + glyph + counted_length(n - 1);
+    way = RunWay::repeat;
+  }
+  bool erasable = is_blank(run.look) && (traits_.erase_in_pen || blank_background(run.look) < 0);
+  if (!erasable) return way;
+  // Without back colour erase the terminal erases in its default
+  // background, whatever the pen.
+  size_t erase_set = traits_.erase_in_pen ? set : 0;
+  // An erase leaves the cursor at the run's start: the move on from there
+  // is dearer than the one from its end.
+  size_t move_on = 0;
+  if (run.next < columns) {
+    size_t from_end = run.next > run.last + 1 ? counted_length(run.next - run.last - 1) : 0;
+    move_on = counted_length(run.next - run.start) - std::min(counted_length(run.next - run.start), from_end);
+  }
+  if (traits_.erase_characters && erase_set + counted_length(n) + move_on < best) {
+    best = erase_set + counted_length(n) + move_on;
+    way = RunWay::erase_characters;
+  }
+  // EL reaches the terminal's right edge: only where that is the frame's.
+  if (traits_.erase_to_line_end && run.end == columns && columns_ <= kColumns && erase_set + 3 <= best) {
+    way = RunWay::erase_line;
+  }
+  return way;
 }
 
 void TerminalScreen::place_cursor(std::string& out, const Frame& frame, int rows, int columns) {

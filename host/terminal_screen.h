@@ -116,6 +116,15 @@ class TerminalScreen {
   void shift_shadow(const ScrollPlan& plan, uint32_t opened);
   uint32_t opened_blank() const;
   void draw_row(std::string& out, const Shadow& want, int row, int columns);
+  // A run of one look from `start` to `end`; `last` its last wrong cell,
+  // `next` the next wrong cell after it.
+  struct Run {
+    uint32_t look;
+    int start, end, last, next;
+  };
+  enum class RunWay { write, repeat, erase_characters, erase_line };
+  void reach_cell(std::string& out, const uint32_t* want_row, int row, int c);
+  RunWay cheapest_way(const Run& run, size_t set, int columns) const;
   void put_look(std::string& out, uint32_t look);
   void leave_alternate_chars(std::string& out);
   size_t glyph_length(uint32_t look) const;
