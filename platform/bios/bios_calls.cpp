@@ -74,6 +74,11 @@ std::optional<KeyCode> peek_key(Machine& m) {
 
 KeyCode read_key(Machine& m) { return call(m, 0x16, function(0x00)).ax; }
 
+uint32_t tick_count(Machine& m) {
+  Registers r = call(m, 0x1A, function(0x00));
+  return (uint32_t(r.cx) << 16) | r.dx;
+}
+
 uint8_t send_serial(Machine& m, uint16_t port, uint8_t byte) {
   Registers r = function(0x01, byte);
   r.dx = port;

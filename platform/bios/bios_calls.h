@@ -39,6 +39,9 @@ uint16_t memory_size_kb(Machine& m);
 std::optional<KeyCode> peek_key(Machine& m);
 KeyCode read_key(Machine& m);
 
+// Interrupt 1Ah, function 00h: the timer tick count since midnight.
+uint32_t tick_count(Machine& m);
+
 // Interrupt 14h, function 01h and interrupt 17h, function 00h: one byte to a
 // serial or a parallel port; the port's status byte (AH) comes back.
 uint8_t send_serial(Machine& m, uint16_t port, uint8_t byte);

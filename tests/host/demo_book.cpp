@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/key_table.h"
+#include "platform/bios/bios_calls.h"
 #include "platform/machine.h"
 
 namespace testing_support {
@@ -82,19 +83,9 @@ class Screen {
   platform::Machine& m_;
 };
 
-platform::KeyCode read_key(platform::Machine& m) {
-  platform::Registers r;
-  r.set_ah(0x00);
-  m.interrupt(0x16, r);
-  return r.ax;
-}
+using platform::bios::read_key;
 
-void hide_cursor(platform::Machine& m) {
-  platform::Registers r;
-  r.set_ah(0x01);
-  r.cx = 0x2000;
-  m.interrupt(0x10, r);
-}
+void hide_cursor(platform::Machine& m) { platform::bios::set_cursor_shape(m, 0x2000); }
 
 void chapter_view(platform::Machine& m, const Book& book, const Chapter& ch) {
   Screen s(m);
@@ -124,14 +115,8 @@ void chapter_view(platform::Machine& m, const Book& book, const Chapter& ch) {
 // Waits two seconds the way old programs do: reading the tick count until
 // it has moved on far enough.
 void busy_wait(platform::Machine& m) {
-  auto ticks = [&m] {
-    platform::Registers r;
-    r.set_ah(0x00);
-    m.interrupt(0x1A, r);
-    return (uint32_t(r.cx) << 16) | r.dx;
-  };
-  uint32_t start = ticks();
-  while (ticks() - start < 36) {
+  uint32_t start = platform::bios::tick_count(m);
+  while (platform::bios::tick_count(m) - start < 36) {
   }
 }
 
@@ -149,18 +134,13 @@ platform::KeyCode index_key(platform::Machine& m, Screen& s, bool mouse, platfor
   for (;;) {
     std::string status = "key " + hex4(last);
     if (mouse) {
-      platform::Registers r;
-      r.ax = 0x0003;
-      m.interrupt(0x33, r);
-      status += "  mouse " + std::to_string(r.cx) + "," + std::to_string(r.dx) + ((r.bx & 1) ? " L" : " -");
+      platform::bios::MouseState p = platform::bios::mouse_state(m);
+      status += "  mouse " + std::to_string(p.x) + "," + std::to_string(p.y) + ((p.buttons & 1) ? " L" : " -");
     } else {
       status += "  no mouse";
     }
     s.text(0, 50, status, 0x1F, 30);
-    platform::Registers r;
-    r.set_ah(0x01);
-    m.interrupt(0x16, r);
-    if (!r.zero) return read_key(m);
+    if (platform::bios::peek_key(m)) return read_key(m);
     m.idle(platform::IdleHint::until_input());
   }
 }
@@ -169,10 +149,7 @@ void run(platform::Machine& m, uint16_t psp) {
   Book book = read_book(m.memory(), psp);
   hide_cursor(m);
   Screen s(m);
-  platform::Registers reset;
-  reset.ax = 0x0000;
-  m.interrupt(0x33, reset);
-  bool mouse = reset.ax == 0xFFFF;
+  bool mouse = platform::bios::reset_mouse(m) == 0xFFFF;
   int selected = 0;
   platform::KeyCode k = 0;
   for (;;) {

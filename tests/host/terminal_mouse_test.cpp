@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bios/bios_calls.h"
 #include "support/test_machine.h"
 
 namespace host {
@@ -45,11 +46,7 @@ TEST(TerminalMouse, APositionSetByTheProgramMovesOnFromThere) {
   platform::MouseDriver& driver = t.machine->mouse();
   TerminalMouse mouse;
   mouse.apply({40, 12, A::motion, -1}, driver);
-  platform::Registers r;
-  r.ax = 0x0004;  // set position
-  r.cx = 8;
-  r.dx = 16;
-  t.machine->interrupt(0x33, r);
+  platform::bios::set_mouse_position(*t.machine, 8, 16);
   mouse.apply({42, 11, A::motion, -1}, driver);
   EXPECT_EQ(driver.x(), 24);
   EXPECT_EQ(driver.y(), 8);
@@ -60,12 +57,7 @@ TEST(TerminalMouse, APositionSetByTheProgramMovesOnFromThere) {
 }
 
 // The buttons as the program reads them (function 3).
-int buttons_read(platform::Machine& m) {
-  platform::Registers r;
-  r.ax = 0x0003;
-  m.interrupt(0x33, r);
-  return r.bx;
-}
+int buttons_read(platform::Machine& m) { return platform::bios::mouse_state(m).buttons; }
 
 TEST(TerminalMouse, AClickThatCameInOneReadIsSeenDownThenUp) {
   testing_support::TestMachine t;
