@@ -6,6 +6,7 @@
 // patched image holds can reach outside it.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/memory.h"
 #include "viewer/book_layout.h"
@@ -35,6 +36,23 @@ class BookImage {
   void set_byte(uint16_t at, uint8_t v) { memory_.write8(segment_, uint16_t(at + layout::kImageBase), v); }
   void set_word(uint16_t at, uint16_t v) {
     memory_.write16(segment_, uint16_t(at + layout::kImageBase), v);
+  }
+
+  // A typed header field: read and written as its own width only, at its
+  // image offset, wrapping inside the segment like byte() and word().
+  template <class T>
+  T get(platform::Field<T> field) const {
+    static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>,
+                  "a book header field is a byte or a word");
+    if constexpr (std::is_same_v<T, uint8_t>) return byte(field.offset);
+    else return word(field.offset);
+  }
+  template <class T>
+  void set(platform::Field<T> field, std::type_identity_t<T> value) {
+    static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>,
+                  "a book header field is a byte or a word");
+    if constexpr (std::is_same_v<T, uint8_t>) set_byte(field.offset, value);
+    else set_word(field.offset, value);
   }
 
   // Book fields.
