@@ -63,20 +63,20 @@ class BookImage {
   uint16_t title_position() const { return word(layout::kTitlePosition); }
 
   // Settings.
-  uint16_t dialog_anchor() const { return word(layout::kDialogAnchor); }
+  uint16_t dialog_anchor() const { return get(layout::kDialogAnchor); }
   uint8_t print_allowed() const { return byte(layout::kPrintAllowed); }
   uint8_t quit_confirm() const { return byte(layout::kQuitConfirm); }
   uint16_t directory_offset() const { return word(layout::kDirectoryOffset); }
-  uint16_t page_lines() const { return word(layout::kPageLines); }
+  uint16_t page_lines() const { return get(layout::kPageLines); }
   uint8_t attribute(unsigned entry) const { return byte(uint16_t(layout::kAttributeTable + entry)); }
   uint8_t display_options() const { return byte(layout::kDisplayOptions); }
   uint16_t window_rows() const { return word(layout::kWindowRows); }
-  uint16_t frame_rows() const { return word(layout::kFrameRows); }
-  uint16_t screen_cells() const { return word(layout::kScreenCells); }
-  uint16_t bar_width() const { return word(layout::kBarWidth); }
-  uint16_t row_clear_width() const { return word(layout::kRowClearWidth); }
-  uint16_t text_width() const { return word(layout::kTextWidth); }
-  uint16_t screen_origin() const { return word(layout::kScreenOrigin); }
+  uint16_t frame_rows() const { return get(layout::kFrameRows); }
+  uint16_t screen_cells() const { return get(layout::kScreenCells); }
+  uint16_t bar_width() const { return get(layout::kBarWidth); }
+  uint16_t row_clear_width() const { return get(layout::kRowClearWidth); }
+  uint16_t text_width() const { return get(layout::kTextWidth); }
+  uint16_t screen_origin() const { return get(layout::kScreenOrigin); }
   uint16_t help_position(uint16_t slot_position_field) const { return word(slot_position_field); }
   uint16_t scroll_mark_cell(unsigned i) const { return word(uint16_t(layout::kScrollMarkCells + 2 * i)); }
   uint8_t box_character(unsigned i) const { return byte(uint16_t(layout::kBoxCharacters + i)); }
@@ -114,16 +114,16 @@ class BookImage {
   // Print settings and print-out variables.
   uint8_t print_range() const { return byte(layout::kPrintRange); }
   void set_print_range(uint8_t v) { set_byte(layout::kPrintRange, v); }
-  uint8_t form_feeds() const { return byte(layout::kFormFeeds); }
-  void set_form_feeds(uint8_t v) { set_byte(layout::kFormFeeds, v); }
+  uint8_t form_feeds() const { return get(layout::kFormFeeds); }
+  void set_form_feeds(uint8_t v) { set(layout::kFormFeeds, v); }
   uint16_t print_port() const { return word(layout::kPrintPort); }
   void set_print_port(uint16_t v) { set_word(layout::kPrintPort, v); }
   uint16_t left_margin() const { return word(layout::kLeftMargin); }
   void set_left_margin(uint16_t v) { set_word(layout::kLeftMargin, v); }
   uint8_t print_aborted() const { return byte(layout::kPrintAborted); }
   void set_print_aborted(uint8_t v) { set_byte(layout::kPrintAborted, v); }
-  uint8_t print_tries() const { return byte(layout::kPrintTries); }
-  void set_print_tries(uint8_t v) { set_byte(layout::kPrintTries, v); }
+  uint8_t print_tries() const { return get(layout::kPrintTries); }
+  void set_print_tries(uint8_t v) { set(layout::kPrintTries, v); }
 
   // The selected chapter, 0-based: the first row of the index window plus the
   // bar's row.
