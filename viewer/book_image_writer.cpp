@@ -57,8 +57,8 @@ std::vector<uint8_t> common_image_bytes() {
   put8(image, kMarker, kMarkerValue);
 
   put(image, kDialogAnchor, kDefaultDialogAnchor);
-  put8(image, kPrintAllowed, 1);
-  put8(image, kQuitConfirm, 0);
+  put(image, kPrintAllowed, 1);
+  put(image, kQuitConfirm, 0);
   put16(image, kDirectoryOffset, kDirectory);
   put(image, kPageLines, kDefaultPageLines);
   std::copy(std::begin(kColourAttributes), std::end(kColourAttributes),
@@ -66,14 +66,14 @@ std::vector<uint8_t> common_image_bytes() {
   std::copy(std::begin(kMonoAttributeValues), std::end(kMonoAttributeValues),
             image.begin() + kMonoAttributes);
   put16(image, kDisplaySegment, 0xB800);
-  put16(image, kWindowRows, kDefaultWindowRows);
+  put(image, kWindowRows, kDefaultWindowRows);
   put(image, kFrameRows, kDefaultFrameRows);
   put(image, kScreenCells, kDefaultScreenCells);
   put(image, kBarWidth, kDefaultBarWidth);
   put(image, kRowClearWidth, kDefaultRowClearWidth);
   put(image, kTextWidth, kDefaultTextWidth);
   put16(image, kIndexRow, kDefaultIndexRow);
-  put8(image, kRedrawLevel, kDefaultRedrawLevel);
+  put(image, kRedrawLevel, kDefaultRedrawLevel);
   put8(image, kViewMode, kDefaultViewMode);
   put(image, kReserved078, 1);
   put16(image, kLineCount, kDefaultLineCount);
@@ -94,8 +94,8 @@ std::vector<uint8_t> common_image_bytes() {
   put_text(image, kQuitBoxRows, texts::kQuitBoxRows);
   put8(image, kPrintRange, 0);
   put(image, kFormFeeds, 1);
-  put16(image, kPrintPort, 0);
-  put16(image, kLeftMargin, 1);
+  put(image, kPrintPort, 0);
+  put(image, kLeftMargin, 1);
   put8(image, kPrintAborted, 0);
   put(image, kPrintTries, 3);
   put(image, kScreenOrigin, 0);

@@ -21,7 +21,7 @@ std::vector<uint8_t> book_image(uint16_t left_margin = 1) {
     book.chapters.push_back({"Chapter name number " + std::to_string(i), numbered("line", 30)});
   }
   std::vector<uint8_t> image = build_book_image(book);
-  viewer_testing::patch16(image, layout::kLeftMargin, left_margin);
+  viewer_testing::patch(image, layout::kLeftMargin, left_margin);
   return image;
 }
 
@@ -53,7 +53,7 @@ TEST(PrintDialog, FirstOpening) {
             "..2333322222233322222222..\n"
             "..........................\n");
   EXPECT_EQ(run.t->host.beeps(), 0);
-  EXPECT_EQ(run.byte(layout::kRedrawLevel), 5);
+  EXPECT_EQ(run.get(layout::kRedrawLevel), 5);
 }
 
 TEST(PrintDialog, CoversOnlyItsOwnRectangle) {

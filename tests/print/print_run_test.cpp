@@ -57,7 +57,7 @@ struct PrintRun {
 
 std::vector<uint8_t> image_with_port(uint16_t port) {
   std::vector<uint8_t> image = build_book_image(three_chapters());
-  viewer_testing::patch16(image, layout::kPrintPort, port);
+  viewer_testing::patch(image, layout::kPrintPort, port);
   return image;
 }
 

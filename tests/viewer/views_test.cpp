@@ -202,7 +202,7 @@ TEST(Title, ALongTitleIsCutBeforeTheCorner) {
 
 TEST(DisplayOptions, HideNumbers) {
   std::vector<uint8_t> image = sized_book();
-  image[kDisplayOptions] = kHideChapterNumbers;
+  viewer_testing::patch(image, kDisplayOptions, kHideChapterNumbers);
   BookRun index(image, "", RunOptions{" 0"});
   EXPECT_EQ(index.cells(1, 0, 14), "│  Subject:   ");
   EXPECT_EQ(index.cells(2, 0, 10), "│    L60  ");
@@ -210,7 +210,7 @@ TEST(DisplayOptions, HideNumbers) {
   EXPECT_EQ(short_chapter.cells(0, 60, 20), "───────────────────┐");
   BookRun long_chapter(image, "Down", RunOptions{" 1"});
   EXPECT_NE(long_chapter.row(0).find("─ Line 2 ┐"), std::string::npos);
-  image[kDisplayOptions] = kHideLineNumber;
+  viewer_testing::patch(image, kDisplayOptions, kHideLineNumber);
   BookRun no_line(image, "Down", RunOptions{" 1"});
   EXPECT_NE(no_line.row(0).find("─ Chapter 1 ┐"), std::string::npos);
 }
@@ -325,7 +325,7 @@ TEST(ChapterView, LongChapterLayoutAndScrollMarks) {
   EXPECT_EQ(top.character(23, 0), 0x1F);
   EXPECT_EQ(top.character(23, 79), 0x1F);
   EXPECT_EQ(top.attribute(23, 79), 0x17);
-  EXPECT_EQ(top.byte(kMoreBelow), 1);
+  EXPECT_EQ(top.get(kMoreBelow), 1);
   EXPECT_NE(top.row(0).find("─ Chapter 2 Line 1 ┐"), std::string::npos);
 }
 
@@ -351,7 +351,7 @@ TEST(ChapterView, FullRowsAndTheEndMark) {
 
 TEST(Quit, QuestionWhenTheHeaderAsksForIt) {
   std::vector<uint8_t> image = sized_book();
-  image[kQuitConfirm] = 1;
+  viewer_testing::patch(image, kQuitConfirm, 1);
   struct Case {
     std::string keys;
     bool ends;
@@ -388,7 +388,7 @@ TEST(Quit, EscEndsAtOnceInEveryBook) {
 
 TEST(PrintKey, DoesNothingWhenPrintingIsNotAllowed) {
   std::vector<uint8_t> image = sized_book();
-  image[kPrintAllowed] = 0;
+  viewer_testing::patch(image, kPrintAllowed, 0);
   BookRun before(image, "Down", RunOptions{" 1"});
   BookRun after(image, "Down P Alt-P Ctrl-P", RunOptions{" 1"});
   EXPECT_EQ(after.screen(), before.screen());
@@ -397,7 +397,7 @@ TEST(PrintKey, DoesNothingWhenPrintingIsNotAllowed) {
 
 TEST(PatchedImage, BehavesAsItsFieldsSay) {
   std::vector<uint8_t> image = sized_book();
-  patch16(image, kWindowRows, 10);
+  viewer_testing::patch(image, kWindowRows, 10);
   image[kAttributeTable + 1] = 0x2E;
   BookRun run(image, "PgDn", RunOptions{" 1"});
   EXPECT_EQ(run.word(kTopLine), 10);
