@@ -100,14 +100,14 @@ class BookImage {
   void set_index_row(uint16_t v) { set_word(layout::kIndexRow, v); }
   uint8_t redraw_level() const { return get(layout::kRedrawLevel); }
   void set_redraw_level(uint8_t v) { set(layout::kRedrawLevel, v); }
-  uint8_t view_mode() const { return byte(layout::kViewMode); }
-  void set_view_mode(uint8_t v) { set_byte(layout::kViewMode, v); }
+  uint8_t view_mode() const { return get(layout::kViewMode); }
+  void set_view_mode(uint8_t v) { set(layout::kViewMode, v); }
   uint16_t top_line() const { return word(layout::kTopLine); }
   void set_top_line(uint16_t v) { set_word(layout::kTopLine, v); }
-  uint16_t index_top() const { return word(layout::kIndexTop); }
-  void set_index_top(uint16_t v) { set_word(layout::kIndexTop, v); }
-  uint16_t line_count() const { return word(layout::kLineCount); }
-  void set_line_count(uint16_t v) { set_word(layout::kLineCount, v); }
+  uint16_t index_top() const { return get(layout::kIndexTop); }
+  void set_index_top(uint16_t v) { set(layout::kIndexTop, v); }
+  uint16_t line_count() const { return get(layout::kLineCount); }
+  void set_line_count(uint16_t v) { set(layout::kLineCount, v); }
   uint8_t more_below() const { return get(layout::kMoreBelow); }
   void set_more_below(uint8_t v) { set(layout::kMoreBelow, v); }
 
@@ -120,8 +120,8 @@ class BookImage {
   void set_print_port(uint16_t v) { set(layout::kPrintPort, v); }
   uint16_t left_margin() const { return get(layout::kLeftMargin); }
   void set_left_margin(uint16_t v) { set(layout::kLeftMargin, v); }
-  uint8_t print_aborted() const { return byte(layout::kPrintAborted); }
-  void set_print_aborted(uint8_t v) { set_byte(layout::kPrintAborted, v); }
+  uint8_t print_aborted() const { return get(layout::kPrintAborted); }
+  void set_print_aborted(uint8_t v) { set(layout::kPrintAborted, v); }
   uint8_t print_tries() const { return get(layout::kPrintTries); }
   void set_print_tries(uint8_t v) { set(layout::kPrintTries, v); }
 

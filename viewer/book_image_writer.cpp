@@ -74,9 +74,9 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kTextWidth, kDefaultTextWidth);
   put16(image, kIndexRow, kDefaultIndexRow);
   put(image, kRedrawLevel, kDefaultRedrawLevel);
-  put8(image, kViewMode, kDefaultViewMode);
+  put(image, kViewMode, kDefaultViewMode);
   put(image, kReserved078, 1);
-  put16(image, kLineCount, kDefaultLineCount);
+  put(image, kLineCount, kDefaultLineCount);
   put16(image, kTitlePosition, title_position_for(0));
 
   put_text(image, kIndexHelp, texts::kIndexHelp);
@@ -96,7 +96,7 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kFormFeeds, 1);
   put(image, kPrintPort, 0);
   put(image, kLeftMargin, 1);
-  put8(image, kPrintAborted, 0);
+  put(image, kPrintAborted, 0);
   put(image, kPrintTries, 3);
   put(image, kScreenOrigin, 0);
 

@@ -51,11 +51,11 @@ inline constexpr platform::Field<uint16_t> kTextWidth{0x06C};  // word, setting
 inline constexpr uint16_t kBookStamp = 0x06E;        // word, reserved: differs per book
 inline constexpr uint16_t kIndexRow = 0x070;         // word, variable
 inline constexpr platform::Field<uint8_t> kRedrawLevel{0x072};  // byte, variable
-inline constexpr uint16_t kViewMode = 0x073;         // byte, variable
+inline constexpr platform::Field<uint8_t> kViewMode{0x073};  // byte, variable
 inline constexpr uint16_t kTopLine = 0x074;          // word, variable
-inline constexpr uint16_t kIndexTop = 0x076;         // word, variable
+inline constexpr platform::Field<uint16_t> kIndexTop{0x076};  // word, variable
 inline constexpr platform::Field<uint16_t> kReserved078{0x078};  // word, reserved: 1
-inline constexpr uint16_t kLineCount = 0x07A;        // word, variable
+inline constexpr platform::Field<uint16_t> kLineCount{0x07A};  // word, variable
 inline constexpr uint16_t kBookTitle = 0x07C;        // 98 bytes, book
 inline constexpr uint16_t kBookTitleSize = 98;
 inline constexpr uint16_t kTitlePosition = 0x0DE;    // word, book
@@ -96,7 +96,7 @@ inline constexpr uint16_t kPrintRange = 0x2E5;           // byte
 inline constexpr platform::Field<uint8_t> kFormFeeds{0x2E6};  // byte
 inline constexpr platform::Field<uint16_t> kPrintPort{0x2E7};  // word
 inline constexpr platform::Field<uint16_t> kLeftMargin{0x2E9};  // word
-inline constexpr uint16_t kPrintAborted = 0x2EB;         // byte, variable
+inline constexpr platform::Field<uint8_t> kPrintAborted{0x2EB};  // byte, variable
 inline constexpr platform::Field<uint8_t> kPrintTries{0x2EC};  // byte, variable
 inline constexpr platform::Field<uint16_t> kScreenOrigin{0x2ED};  // word, setting
 

@@ -159,9 +159,9 @@ TEST(PrintDialog, OpensFromTheChapterViewToo) {
 
 TEST(PrintDialog, OpeningClearsAnEarlierAbort) {
   std::vector<uint8_t> image = book_image();
-  image[layout::kPrintAborted] = 1;
+  viewer_testing::patch(image, layout::kPrintAborted, 1);
   BookRun run(image, "P", {" 0"});
-  EXPECT_EQ(run.byte(layout::kPrintAborted), 0);
+  EXPECT_EQ(run.get(layout::kPrintAborted), 0);
 }
 
 }  // namespace

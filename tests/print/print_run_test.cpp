@@ -83,7 +83,7 @@ TEST(PrintRun, AllFromTheChapterViewLeavesThatViewAsItWas) {
   EXPECT_EQ(printed.run.screen(), plain.screen());
   EXPECT_EQ(printed.run.attributes(), plain.attributes());
   EXPECT_EQ(printed.run.word(layout::kTopLine), 2);
-  EXPECT_EQ(printed.run.word(layout::kLineCount), 30);
+  EXPECT_EQ(printed.run.get(layout::kLineCount), 30);
 }
 
 TEST(PrintRun, TwoFailedTriesOnAParallelPortGoUnnoticed) {

@@ -50,8 +50,8 @@ TEST(ChapterArgument, ChoosesTheFirstView) {
     SCOPED_TRACE("tail \"" + c.tail + "\"");
     BookRun run(seven_chapters(), "", RunOptions{c.tail});
     EXPECT_FALSE(run.ended);
-    EXPECT_EQ(run.byte(kViewMode), c.view_mode);
-    EXPECT_EQ(run.word(kIndexTop), c.index_top);
+    EXPECT_EQ(run.get(kViewMode), c.view_mode);
+    EXPECT_EQ(run.get(kIndexTop), c.index_top);
     EXPECT_EQ(run.word(kIndexRow), 1);
     if (c.status) {
       EXPECT_NE(run.row(0).find(std::string("─ ") + c.status + " ┐"), std::string::npos) << run.row(0);

@@ -45,7 +45,7 @@ TEST(ChapterKeys, MoveTheTextWindow) {
     ASSERT_FALSE(run.ended);
     EXPECT_EQ(run.word(kTopLine), c.top_line);
     // The window shows the lines from there on, one record a row.
-    std::string name = "L" + std::to_string(run.word(kLineCount));
+    std::string name = "L" + std::to_string(run.get(kLineCount));
     std::string line = name + " line " + std::to_string(c.top_line + 1);
     EXPECT_EQ(run.cells(2, 1, int(line.size()) + 1), line + " ");
   }
@@ -65,7 +65,7 @@ TEST(ChapterKeys, LeftAndRightStepThroughTheChapters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(sized_book(), c.keys, RunOptions{c.tail});
-    EXPECT_EQ(run.word(kIndexTop) + run.word(kIndexRow), c.chapter);
+    EXPECT_EQ(run.get(kIndexTop) + run.word(kIndexRow), c.chapter);
     EXPECT_EQ(run.word(kTopLine), 0);  // reopened at its first line
     EXPECT_NE(run.row(0).find(" Chapter " + std::to_string(c.chapter) + " "), std::string::npos);
   }
@@ -73,7 +73,7 @@ TEST(ChapterKeys, LeftAndRightStepThroughTheChapters) {
 
 TEST(ChapterKeys, EnterReturnsToTheIndexOnTheOpenChapter) {
   BookRun run(sized_book(), "Right Right Enter", RunOptions{" 1"});
-  EXPECT_EQ(run.byte(kViewMode), 0);
+  EXPECT_EQ(run.get(kViewMode), 0);
   EXPECT_EQ(run.word(kIndexRow), 3);
   EXPECT_EQ(run.attribute(4, 4), 0x30);
   EXPECT_EQ(run.attribute(3, 4), 0x17);
@@ -103,8 +103,8 @@ TEST(IndexKeys, MoveTheSelectionAndTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(thirty_chapters(), c.keys, RunOptions{c.tail});
-    EXPECT_EQ(run.byte(kViewMode), 0);
-    EXPECT_EQ(run.word(kIndexTop), c.index_top);
+    EXPECT_EQ(run.get(kViewMode), 0);
+    EXPECT_EQ(run.get(kIndexTop), c.index_top);
     EXPECT_EQ(run.word(kIndexRow), c.index_row);
     // The window's first row shows chapter index_top + 1 and the bar stands
     // on the selected row.
@@ -126,7 +126,7 @@ TEST(Keys, AreToldApartByTheirScanCodeAlone) {
   BookRun chapter(sized_book(), "", RunOptions{" 1"}, typed({0x5133, 0x5032, 0x4F31}));
   EXPECT_EQ(chapter.word(kTopLine), 38);
   BookRun other(sized_book(), "", RunOptions{" 1"}, typed({0x2064, 0x1C00}));  // D, then Enter with no character
-  EXPECT_EQ(other.byte(kViewMode), 0);
+  EXPECT_EQ(other.get(kViewMode), 0);
 }
 
 TEST(IndexView, ThirtyChaptersFillTheWindowAndScroll) {
