@@ -82,12 +82,12 @@ class BookImage {
   uint8_t box_character(unsigned i) const { return byte(uint16_t(layout::kBoxCharacters + i)); }
 
   // Variables.
-  uint16_t chapter_text() const { return word(layout::kChapterText); }
-  void set_chapter_text(uint16_t v) { set_word(layout::kChapterText, v); }
+  uint16_t chapter_text() const { return get(layout::kChapterText); }
+  void set_chapter_text(uint16_t v) { set(layout::kChapterText, v); }
   uint16_t save_segment() const { return get(layout::kSaveSegment); }
   void set_save_segment(uint16_t v) { set(layout::kSaveSegment, v); }
-  uint16_t page_line_count() const { return word(layout::kPageLineCount); }
-  void set_page_line_count(uint16_t v) { set_word(layout::kPageLineCount, v); }
+  uint16_t page_line_count() const { return get(layout::kPageLineCount); }
+  void set_page_line_count(uint16_t v) { set(layout::kPageLineCount, v); }
   uint8_t display_page() const { return byte(layout::kDisplayPage); }
   void set_display_page(uint8_t v) { set_byte(layout::kDisplayPage, v); }
   uint16_t display_segment() const { return word(layout::kDisplaySegment); }
@@ -96,14 +96,14 @@ class BookImage {
   void set_saved_cursor_position(uint16_t v) { set(layout::kSavedCursorPosition, v); }
   uint16_t saved_cursor_shape() const { return get(layout::kSavedCursorShape); }
   void set_saved_cursor_shape(uint16_t v) { set(layout::kSavedCursorShape, v); }
-  uint16_t index_row() const { return word(layout::kIndexRow); }
-  void set_index_row(uint16_t v) { set_word(layout::kIndexRow, v); }
+  uint16_t index_row() const { return get(layout::kIndexRow); }
+  void set_index_row(uint16_t v) { set(layout::kIndexRow, v); }
   uint8_t redraw_level() const { return get(layout::kRedrawLevel); }
   void set_redraw_level(uint8_t v) { set(layout::kRedrawLevel, v); }
   uint8_t view_mode() const { return get(layout::kViewMode); }
   void set_view_mode(uint8_t v) { set(layout::kViewMode, v); }
-  uint16_t top_line() const { return word(layout::kTopLine); }
-  void set_top_line(uint16_t v) { set_word(layout::kTopLine, v); }
+  uint16_t top_line() const { return get(layout::kTopLine); }
+  void set_top_line(uint16_t v) { set(layout::kTopLine, v); }
   uint16_t index_top() const { return get(layout::kIndexTop); }
   void set_index_top(uint16_t v) { set(layout::kIndexTop, v); }
   uint16_t line_count() const { return get(layout::kLineCount); }
@@ -112,8 +112,8 @@ class BookImage {
   void set_more_below(uint8_t v) { set(layout::kMoreBelow, v); }
 
   // Print settings and print-out variables.
-  uint8_t print_range() const { return byte(layout::kPrintRange); }
-  void set_print_range(uint8_t v) { set_byte(layout::kPrintRange, v); }
+  uint8_t print_range() const { return get(layout::kPrintRange); }
+  void set_print_range(uint8_t v) { set(layout::kPrintRange, v); }
   uint8_t form_feeds() const { return get(layout::kFormFeeds); }
   void set_form_feeds(uint8_t v) { set(layout::kFormFeeds, v); }
   uint16_t print_port() const { return get(layout::kPrintPort); }

@@ -38,7 +38,7 @@ static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition - kCha
 static_assert(texts::kStatusLabel.size() < kLineLabel - kStatusLabel);
 static_assert(texts::kLineLabel.size() < kSubjectLabel - kLineLabel);
 static_assert(texts::kSubjectLabel.size() < kDirectorySize - kSubjectLabel);
-static_assert(texts::kQuitBoxRows.size() == kPrintRange - kQuitBoxRows);
+static_assert(texts::kQuitBoxRows.size() == kPrintRange.offset - kQuitBoxRows);
 static_assert(texts::kSignature.size() == kSignatureSize);
 static_assert(texts::kPrintDialogRows.size() <= kPrintDialogRowsSize);
 static_assert(texts::kPrintValueText.size() < kPrintValueTextSize);
@@ -72,7 +72,7 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kBarWidth, kDefaultBarWidth);
   put(image, kRowClearWidth, kDefaultRowClearWidth);
   put(image, kTextWidth, kDefaultTextWidth);
-  put16(image, kIndexRow, kDefaultIndexRow);
+  put(image, kIndexRow, kDefaultIndexRow);
   put(image, kRedrawLevel, kDefaultRedrawLevel);
   put(image, kViewMode, kDefaultViewMode);
   put(image, kReserved078, 1);
@@ -92,7 +92,7 @@ std::vector<uint8_t> common_image_bytes() {
   put_text(image, kSubjectLabel, texts::kSubjectLabel);
   put16(image, kDirectorySize, 6);
   put_text(image, kQuitBoxRows, texts::kQuitBoxRows);
-  put8(image, kPrintRange, 0);
+  put(image, kPrintRange, 0);
   put(image, kFormFeeds, 1);
   put(image, kPrintPort, 0);
   put(image, kLeftMargin, 1);

@@ -25,7 +25,7 @@ inline constexpr uint8_t kMarkerValue = 0x1B;
 inline constexpr uint16_t kNameListOffset = 0x02D;   // word, book
 inline constexpr uint16_t kTextBase = 0x02F;         // word, book
 inline constexpr uint16_t kChapterCount = 0x033;     // word, book
-inline constexpr uint16_t kChapterText = 0x036;      // word, variable
+inline constexpr platform::Field<uint16_t> kChapterText{0x036};  // word, variable
 inline constexpr platform::Field<uint16_t> kSaveSegment{0x038};  // word, variable
 inline constexpr uint16_t kScanLimit = 0x03A;        // word, book
 inline constexpr platform::Field<uint16_t> kDialogAnchor{0x03C};  // word, setting
@@ -33,7 +33,7 @@ inline constexpr platform::Field<uint8_t> kPrintAllowed{0x03E};  // byte, settin
 inline constexpr platform::Field<uint8_t> kQuitConfirm{0x03F};  // byte, setting
 inline constexpr uint16_t kDirectoryOffset = 0x040;  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLines{0x042};  // word, setting
-inline constexpr uint16_t kPageLineCount = 0x044;    // word, variable
+inline constexpr platform::Field<uint16_t> kPageLineCount{0x044};  // word, variable
 inline constexpr uint16_t kAttributeTable = 0x046;   // 10 bytes, colour set (the live table)
 inline constexpr uint16_t kMonoAttributes = 0x050;   // 10 bytes, monochrome set
 inline constexpr uint16_t kAttributeEntries = 10;
@@ -49,10 +49,10 @@ inline constexpr platform::Field<uint16_t> kBarWidth{0x068};  // word, setting
 inline constexpr platform::Field<uint16_t> kRowClearWidth{0x06A};  // word, setting
 inline constexpr platform::Field<uint16_t> kTextWidth{0x06C};  // word, setting
 inline constexpr uint16_t kBookStamp = 0x06E;        // word, reserved: differs per book
-inline constexpr uint16_t kIndexRow = 0x070;         // word, variable
+inline constexpr platform::Field<uint16_t> kIndexRow{0x070};  // word, variable
 inline constexpr platform::Field<uint8_t> kRedrawLevel{0x072};  // byte, variable
 inline constexpr platform::Field<uint8_t> kViewMode{0x073};  // byte, variable
-inline constexpr uint16_t kTopLine = 0x074;          // word, variable
+inline constexpr platform::Field<uint16_t> kTopLine{0x074};  // word, variable
 inline constexpr platform::Field<uint16_t> kIndexTop{0x076};  // word, variable
 inline constexpr platform::Field<uint16_t> kReserved078{0x078};  // word, reserved: 1
 inline constexpr platform::Field<uint16_t> kLineCount{0x07A};  // word, variable
@@ -92,7 +92,7 @@ inline constexpr uint16_t kSubjectLabel = 0x29F;         // " Subject: " 00
 inline constexpr uint16_t kDirectorySize = 0x2AA;        // word, book; never read
 inline constexpr uint16_t kReserved2AC = 0x2AC;          // 4 bytes zero
 inline constexpr uint16_t kQuitBoxRows = 0x2B0;          // 53-byte block
-inline constexpr uint16_t kPrintRange = 0x2E5;           // byte
+inline constexpr platform::Field<uint8_t> kPrintRange{0x2E5};  // byte
 inline constexpr platform::Field<uint8_t> kFormFeeds{0x2E6};  // byte
 inline constexpr platform::Field<uint16_t> kPrintPort{0x2E7};  // word
 inline constexpr platform::Field<uint16_t> kLeftMargin{0x2E9};  // word
@@ -153,7 +153,7 @@ inline constexpr uint8_t kDefaultViewMode = 1;
 
 // Field order and slot sizes, checked against each other.
 static_assert(kNameListOffset == 0x2D && kTextBase == kNameListOffset + 2);
-static_assert(kChapterCount == 0x31 + 2 && kChapterText == 0x35 + 1);
+static_assert(kChapterCount == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
 static_assert(kMonoAttributes == kAttributeTable + kAttributeEntries);
 static_assert(kDisplayPage == kMonoAttributes + kAttributeEntries);
 static_assert(kDisplaySegment == kDisplayPage + 1);
@@ -172,7 +172,7 @@ static_assert(kLineLabel == kStatusLabel + 19);
 static_assert(kSubjectLabel == kLineLabel + 7);
 static_assert(kDirectorySize == kSubjectLabel + 11);
 static_assert(kQuitBoxRows == kReserved2AC + 4);
-static_assert(kPrintRange == kQuitBoxRows + 53);
+static_assert(kPrintRange.offset == kQuitBoxRows + 53);
 static_assert(kScreenOrigin.offset + 2 == kEngineStart, "part B ends where the engine starts");
 static_assert(kJump + 3 + 0x2EC == kEngineStart, "the jump's displacement");
 static_assert(kToolLine + kToolLineSize == kMarker);

@@ -145,7 +145,7 @@ TEST(PrintDialog, EscClosesItAndTheViewIsDrawnAgainWhole) {
   BookRun plain(book_image(), "Down", {" 0"});
   EXPECT_EQ(closed.screen(), plain.screen());
   EXPECT_EQ(closed.attributes(), plain.attributes());
-  EXPECT_EQ(closed.byte(layout::kPrintRange), 1);
+  EXPECT_EQ(closed.get(layout::kPrintRange), 1);
 }
 
 TEST(PrintDialog, OpensFromTheChapterViewToo) {
@@ -154,7 +154,7 @@ TEST(PrintDialog, OpensFromTheChapterViewToo) {
   BookRun closed(book_image(), "PgDn P Esc", {" 3"});
   BookRun plain(book_image(), "PgDn", {" 3"});
   EXPECT_EQ(closed.screen(), plain.screen());
-  EXPECT_EQ(closed.word(layout::kTopLine), 8);
+  EXPECT_EQ(closed.get(layout::kTopLine), 8);
 }
 
 TEST(PrintDialog, OpeningClearsAnEarlierAbort) {

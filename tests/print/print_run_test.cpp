@@ -82,7 +82,7 @@ TEST(PrintRun, AllFromTheChapterViewLeavesThatViewAsItWas) {
   EXPECT_EQ(printed.sink->bytes, printed_book());
   EXPECT_EQ(printed.run.screen(), plain.screen());
   EXPECT_EQ(printed.run.attributes(), plain.attributes());
-  EXPECT_EQ(printed.run.word(layout::kTopLine), 2);
+  EXPECT_EQ(printed.run.get(layout::kTopLine), 2);
   EXPECT_EQ(printed.run.get(layout::kLineCount), 30);
 }
 
@@ -228,7 +228,7 @@ TEST(PrintRun, OtherKeysWhilePrintingAreReadAndLost) {
                      };
                    });
   EXPECT_EQ(printed.sink->bytes, printed_chapter(1));
-  EXPECT_EQ(printed.run.word(layout::kIndexRow), 1);
+  EXPECT_EQ(printed.run.get(layout::kIndexRow), 1);
 }
 
 TEST(PrintRun, ThePrintingBoxShowsWhileBytesGoOut) {

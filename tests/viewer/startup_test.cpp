@@ -52,7 +52,7 @@ TEST(ChapterArgument, ChoosesTheFirstView) {
     EXPECT_FALSE(run.ended);
     EXPECT_EQ(run.get(kViewMode), c.view_mode);
     EXPECT_EQ(run.get(kIndexTop), c.index_top);
-    EXPECT_EQ(run.word(kIndexRow), 1);
+    EXPECT_EQ(run.get(kIndexRow), 1);
     if (c.status) {
       EXPECT_NE(run.row(0).find(std::string("─ ") + c.status + " ┐"), std::string::npos) << run.row(0);
     } else {

@@ -43,7 +43,7 @@ TEST(ChapterKeys, MoveTheTextWindow) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(sized_book(), c.keys, RunOptions{c.tail});
     ASSERT_FALSE(run.ended);
-    EXPECT_EQ(run.word(kTopLine), c.top_line);
+    EXPECT_EQ(run.get(kTopLine), c.top_line);
     // The window shows the lines from there on, one record a row.
     std::string name = "L" + std::to_string(run.get(kLineCount));
     std::string line = name + " line " + std::to_string(c.top_line + 1);
@@ -65,8 +65,8 @@ TEST(ChapterKeys, LeftAndRightStepThroughTheChapters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(sized_book(), c.keys, RunOptions{c.tail});
-    EXPECT_EQ(run.get(kIndexTop) + run.word(kIndexRow), c.chapter);
-    EXPECT_EQ(run.word(kTopLine), 0);  // reopened at its first line
+    EXPECT_EQ(run.get(kIndexTop) + run.get(kIndexRow), c.chapter);
+    EXPECT_EQ(run.get(kTopLine), 0);  // reopened at its first line
     EXPECT_NE(run.row(0).find(" Chapter " + std::to_string(c.chapter) + " "), std::string::npos);
   }
 }
@@ -74,7 +74,7 @@ TEST(ChapterKeys, LeftAndRightStepThroughTheChapters) {
 TEST(ChapterKeys, EnterReturnsToTheIndexOnTheOpenChapter) {
   BookRun run(sized_book(), "Right Right Enter", RunOptions{" 1"});
   EXPECT_EQ(run.get(kViewMode), 0);
-  EXPECT_EQ(run.word(kIndexRow), 3);
+  EXPECT_EQ(run.get(kIndexRow), 3);
   EXPECT_EQ(run.attribute(4, 4), 0x30);
   EXPECT_EQ(run.attribute(3, 4), 0x17);
 }
@@ -105,7 +105,7 @@ TEST(IndexKeys, MoveTheSelectionAndTheWindow) {
     BookRun run(thirty_chapters(), c.keys, RunOptions{c.tail});
     EXPECT_EQ(run.get(kViewMode), 0);
     EXPECT_EQ(run.get(kIndexTop), c.index_top);
-    EXPECT_EQ(run.word(kIndexRow), c.index_row);
+    EXPECT_EQ(run.get(kIndexRow), c.index_row);
     // The window's first row shows chapter index_top + 1 and the bar stands
     // on the selected row.
     std::string first = std::to_string(c.index_top + 1);
@@ -122,9 +122,9 @@ TEST(Keys, AreToldApartByTheirScanCodeAlone) {
     };
   };
   BookRun index(thirty_chapters(), "", RunOptions{" 0"}, typed({0x5032, 0x5032, 0x4838}));
-  EXPECT_EQ(index.word(kIndexRow), 2);
+  EXPECT_EQ(index.get(kIndexRow), 2);
   BookRun chapter(sized_book(), "", RunOptions{" 1"}, typed({0x5133, 0x5032, 0x4F31}));
-  EXPECT_EQ(chapter.word(kTopLine), 38);
+  EXPECT_EQ(chapter.get(kTopLine), 38);
   BookRun other(sized_book(), "", RunOptions{" 1"}, typed({0x2064, 0x1C00}));  // D, then Enter with no character
   EXPECT_EQ(other.get(kViewMode), 0);
 }
@@ -298,7 +298,7 @@ TEST(ChapterView, ShortChapterLayout) {
             "│                                                                              │\n"
             "│                                                                              │\n");
   EXPECT_EQ(run.row(24), "└──────────────── ← prev. chapter next →  RET-index Esc-quit ──────────────────┘");
-  EXPECT_EQ(run.word(kTopLine), 0);
+  EXPECT_EQ(run.get(kTopLine), 0);
   EXPECT_EQ(run.attribute(2, 1), 0x16);
   EXPECT_EQ(run.attribute(2, 78), 0x16);
   EXPECT_EQ(run.attribute(3, 1), 0x17);
@@ -400,7 +400,7 @@ TEST(PatchedImage, BehavesAsItsFieldsSay) {
   viewer_testing::patch(image, kWindowRows, 10);
   image[kAttributeTable + 1] = 0x2E;
   BookRun run(image, "PgDn", RunOptions{" 1"});
-  EXPECT_EQ(run.word(kTopLine), 10);
+  EXPECT_EQ(run.get(kTopLine), 10);
   EXPECT_EQ(run.cells(2, 0, 13), "│L60 line 11 ");
   EXPECT_EQ(run.cells(12, 0, 13), "│            ");  // only ten rows drawn
   EXPECT_EQ(run.attribute(2, 1), 0x2E);
