@@ -6,6 +6,7 @@
 // patched image holds can reach outside it.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/memory.h"
 #include "viewer/book_layout.h"
@@ -37,6 +38,23 @@ class BookImage {
     memory_.write16(segment_, uint16_t(at + layout::kImageBase), v);
   }
 
+  // A typed header field: read and written as its own width only, at its
+  // image offset, wrapping inside the segment like byte() and word().
+  template <class T>
+  T get(platform::Field<T> field) const {
+    static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>,
+                  "a book header field is a byte or a word");
+    if constexpr (std::is_same_v<T, uint8_t>) return byte(field.offset);
+    else return word(field.offset);
+  }
+  template <class T>
+  void set(platform::Field<T> field, std::type_identity_t<T> value) {
+    static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>,
+                  "a book header field is a byte or a word");
+    if constexpr (std::is_same_v<T, uint8_t>) set_byte(field.offset, value);
+    else set_word(field.offset, value);
+  }
+
   // Book fields.
   uint16_t name_list_offset() const { return word(layout::kNameListOffset); }
   uint16_t text_base() const { return word(layout::kTextBase); }
@@ -45,67 +63,67 @@ class BookImage {
   uint16_t title_position() const { return word(layout::kTitlePosition); }
 
   // Settings.
-  uint16_t dialog_anchor() const { return word(layout::kDialogAnchor); }
-  uint8_t print_allowed() const { return byte(layout::kPrintAllowed); }
-  uint8_t quit_confirm() const { return byte(layout::kQuitConfirm); }
+  uint16_t dialog_anchor() const { return get(layout::kDialogAnchor); }
+  uint8_t print_allowed() const { return get(layout::kPrintAllowed); }
+  uint8_t quit_confirm() const { return get(layout::kQuitConfirm); }
   uint16_t directory_offset() const { return word(layout::kDirectoryOffset); }
-  uint16_t page_lines() const { return word(layout::kPageLines); }
+  uint16_t page_lines() const { return get(layout::kPageLines); }
   uint8_t attribute(unsigned entry) const { return byte(uint16_t(layout::kAttributeTable + entry)); }
-  uint8_t display_options() const { return byte(layout::kDisplayOptions); }
-  uint16_t window_rows() const { return word(layout::kWindowRows); }
-  uint16_t frame_rows() const { return word(layout::kFrameRows); }
-  uint16_t screen_cells() const { return word(layout::kScreenCells); }
-  uint16_t bar_width() const { return word(layout::kBarWidth); }
-  uint16_t row_clear_width() const { return word(layout::kRowClearWidth); }
-  uint16_t text_width() const { return word(layout::kTextWidth); }
-  uint16_t screen_origin() const { return word(layout::kScreenOrigin); }
+  uint8_t display_options() const { return get(layout::kDisplayOptions); }
+  uint16_t window_rows() const { return get(layout::kWindowRows); }
+  uint16_t frame_rows() const { return get(layout::kFrameRows); }
+  uint16_t screen_cells() const { return get(layout::kScreenCells); }
+  uint16_t bar_width() const { return get(layout::kBarWidth); }
+  uint16_t row_clear_width() const { return get(layout::kRowClearWidth); }
+  uint16_t text_width() const { return get(layout::kTextWidth); }
+  uint16_t screen_origin() const { return get(layout::kScreenOrigin); }
   uint16_t help_position(uint16_t slot_position_field) const { return word(slot_position_field); }
   uint16_t scroll_mark_cell(unsigned i) const { return word(uint16_t(layout::kScrollMarkCells + 2 * i)); }
   uint8_t box_character(unsigned i) const { return byte(uint16_t(layout::kBoxCharacters + i)); }
 
   // Variables.
-  uint16_t chapter_text() const { return word(layout::kChapterText); }
-  void set_chapter_text(uint16_t v) { set_word(layout::kChapterText, v); }
-  uint16_t save_segment() const { return word(layout::kSaveSegment); }
-  void set_save_segment(uint16_t v) { set_word(layout::kSaveSegment, v); }
-  uint16_t page_line_count() const { return word(layout::kPageLineCount); }
-  void set_page_line_count(uint16_t v) { set_word(layout::kPageLineCount, v); }
+  uint16_t chapter_text() const { return get(layout::kChapterText); }
+  void set_chapter_text(uint16_t v) { set(layout::kChapterText, v); }
+  uint16_t save_segment() const { return get(layout::kSaveSegment); }
+  void set_save_segment(uint16_t v) { set(layout::kSaveSegment, v); }
+  uint16_t page_line_count() const { return get(layout::kPageLineCount); }
+  void set_page_line_count(uint16_t v) { set(layout::kPageLineCount, v); }
   uint8_t display_page() const { return byte(layout::kDisplayPage); }
   void set_display_page(uint8_t v) { set_byte(layout::kDisplayPage, v); }
   uint16_t display_segment() const { return word(layout::kDisplaySegment); }
   void set_display_segment(uint16_t v) { set_word(layout::kDisplaySegment, v); }
-  uint16_t saved_cursor_position() const { return word(layout::kSavedCursorPosition); }
-  void set_saved_cursor_position(uint16_t v) { set_word(layout::kSavedCursorPosition, v); }
-  uint16_t saved_cursor_shape() const { return word(layout::kSavedCursorShape); }
-  void set_saved_cursor_shape(uint16_t v) { set_word(layout::kSavedCursorShape, v); }
-  uint16_t index_row() const { return word(layout::kIndexRow); }
-  void set_index_row(uint16_t v) { set_word(layout::kIndexRow, v); }
-  uint8_t redraw_level() const { return byte(layout::kRedrawLevel); }
-  void set_redraw_level(uint8_t v) { set_byte(layout::kRedrawLevel, v); }
-  uint8_t view_mode() const { return byte(layout::kViewMode); }
-  void set_view_mode(uint8_t v) { set_byte(layout::kViewMode, v); }
-  uint16_t top_line() const { return word(layout::kTopLine); }
-  void set_top_line(uint16_t v) { set_word(layout::kTopLine, v); }
-  uint16_t index_top() const { return word(layout::kIndexTop); }
-  void set_index_top(uint16_t v) { set_word(layout::kIndexTop, v); }
-  uint16_t line_count() const { return word(layout::kLineCount); }
-  void set_line_count(uint16_t v) { set_word(layout::kLineCount, v); }
-  uint8_t more_below() const { return byte(layout::kMoreBelow); }
-  void set_more_below(uint8_t v) { set_byte(layout::kMoreBelow, v); }
+  uint16_t saved_cursor_position() const { return get(layout::kSavedCursorPosition); }
+  void set_saved_cursor_position(uint16_t v) { set(layout::kSavedCursorPosition, v); }
+  uint16_t saved_cursor_shape() const { return get(layout::kSavedCursorShape); }
+  void set_saved_cursor_shape(uint16_t v) { set(layout::kSavedCursorShape, v); }
+  uint16_t index_row() const { return get(layout::kIndexRow); }
+  void set_index_row(uint16_t v) { set(layout::kIndexRow, v); }
+  uint8_t redraw_level() const { return get(layout::kRedrawLevel); }
+  void set_redraw_level(uint8_t v) { set(layout::kRedrawLevel, v); }
+  uint8_t view_mode() const { return get(layout::kViewMode); }
+  void set_view_mode(uint8_t v) { set(layout::kViewMode, v); }
+  uint16_t top_line() const { return get(layout::kTopLine); }
+  void set_top_line(uint16_t v) { set(layout::kTopLine, v); }
+  uint16_t index_top() const { return get(layout::kIndexTop); }
+  void set_index_top(uint16_t v) { set(layout::kIndexTop, v); }
+  uint16_t line_count() const { return get(layout::kLineCount); }
+  void set_line_count(uint16_t v) { set(layout::kLineCount, v); }
+  uint8_t more_below() const { return get(layout::kMoreBelow); }
+  void set_more_below(uint8_t v) { set(layout::kMoreBelow, v); }
 
   // Print settings and print-out variables.
-  uint8_t print_range() const { return byte(layout::kPrintRange); }
-  void set_print_range(uint8_t v) { set_byte(layout::kPrintRange, v); }
-  uint8_t form_feeds() const { return byte(layout::kFormFeeds); }
-  void set_form_feeds(uint8_t v) { set_byte(layout::kFormFeeds, v); }
-  uint16_t print_port() const { return word(layout::kPrintPort); }
-  void set_print_port(uint16_t v) { set_word(layout::kPrintPort, v); }
-  uint16_t left_margin() const { return word(layout::kLeftMargin); }
-  void set_left_margin(uint16_t v) { set_word(layout::kLeftMargin, v); }
-  uint8_t print_aborted() const { return byte(layout::kPrintAborted); }
-  void set_print_aborted(uint8_t v) { set_byte(layout::kPrintAborted, v); }
-  uint8_t print_tries() const { return byte(layout::kPrintTries); }
-  void set_print_tries(uint8_t v) { set_byte(layout::kPrintTries, v); }
+  uint8_t print_range() const { return get(layout::kPrintRange); }
+  void set_print_range(uint8_t v) { set(layout::kPrintRange, v); }
+  uint8_t form_feeds() const { return get(layout::kFormFeeds); }
+  void set_form_feeds(uint8_t v) { set(layout::kFormFeeds, v); }
+  uint16_t print_port() const { return get(layout::kPrintPort); }
+  void set_print_port(uint16_t v) { set(layout::kPrintPort, v); }
+  uint16_t left_margin() const { return get(layout::kLeftMargin); }
+  void set_left_margin(uint16_t v) { set(layout::kLeftMargin, v); }
+  uint8_t print_aborted() const { return get(layout::kPrintAborted); }
+  void set_print_aborted(uint8_t v) { set(layout::kPrintAborted, v); }
+  uint8_t print_tries() const { return get(layout::kPrintTries); }
+  void set_print_tries(uint8_t v) { set(layout::kPrintTries, v); }
 
   // The selected chapter, 0-based: the first row of the index window plus the
   // bar's row.

@@ -1,6 +1,7 @@
 #include "viewer/book_image_writer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "viewer/book_layout.h"
 #include "viewer/fixed_texts.h"
@@ -15,6 +16,12 @@ void put8(std::vector<uint8_t>& image, uint16_t at, uint8_t value) { image[at] =
 void put16(std::vector<uint8_t>& image, uint16_t at, uint16_t value) {
   image[at] = uint8_t(value);
   image[at + 1u] = uint8_t(value >> 8);
+}
+// A typed header field into the image being built, at its own width.
+template <class T>
+void put(std::vector<uint8_t>& image, platform::Field<T> field, std::type_identity_t<T> value) {
+  if constexpr (std::is_same_v<T, uint8_t>) put8(image, field.offset, value);
+  else put16(image, field.offset, value);
 }
 void put_text(std::vector<uint8_t>& image, uint16_t at, std::string_view text) {
   std::copy(text.begin(), text.end(), image.begin() + at);
@@ -31,7 +38,7 @@ static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition - kCha
 static_assert(texts::kStatusLabel.size() < kLineLabel - kStatusLabel);
 static_assert(texts::kLineLabel.size() < kSubjectLabel - kLineLabel);
 static_assert(texts::kSubjectLabel.size() < kDirectorySize - kSubjectLabel);
-static_assert(texts::kQuitBoxRows.size() == kPrintRange - kQuitBoxRows);
+static_assert(texts::kQuitBoxRows.size() == kPrintRange.offset - kQuitBoxRows);
 static_assert(texts::kSignature.size() == kSignatureSize);
 static_assert(texts::kPrintDialogRows.size() <= kPrintDialogRowsSize);
 static_assert(texts::kPrintValueText.size() < kPrintValueTextSize);
@@ -49,27 +56,27 @@ std::vector<uint8_t> common_image_bytes() {
   put_text(image, kToolLine, texts::kToolLine);
   put8(image, kMarker, kMarkerValue);
 
-  put16(image, kDialogAnchor, kDefaultDialogAnchor);
-  put8(image, kPrintAllowed, 1);
-  put8(image, kQuitConfirm, 0);
+  put(image, kDialogAnchor, kDefaultDialogAnchor);
+  put(image, kPrintAllowed, 1);
+  put(image, kQuitConfirm, 0);
   put16(image, kDirectoryOffset, kDirectory);
-  put16(image, kPageLines, kDefaultPageLines);
+  put(image, kPageLines, kDefaultPageLines);
   std::copy(std::begin(kColourAttributes), std::end(kColourAttributes),
             image.begin() + kAttributeTable);
   std::copy(std::begin(kMonoAttributeValues), std::end(kMonoAttributeValues),
             image.begin() + kMonoAttributes);
   put16(image, kDisplaySegment, 0xB800);
-  put16(image, kWindowRows, kDefaultWindowRows);
-  put16(image, kFrameRows, kDefaultFrameRows);
-  put16(image, kScreenCells, kDefaultScreenCells);
-  put16(image, kBarWidth, kDefaultBarWidth);
-  put16(image, kRowClearWidth, kDefaultRowClearWidth);
-  put16(image, kTextWidth, kDefaultTextWidth);
-  put16(image, kIndexRow, kDefaultIndexRow);
-  put8(image, kRedrawLevel, kDefaultRedrawLevel);
-  put8(image, kViewMode, kDefaultViewMode);
-  put16(image, kReserved078, 1);
-  put16(image, kLineCount, kDefaultLineCount);
+  put(image, kWindowRows, kDefaultWindowRows);
+  put(image, kFrameRows, kDefaultFrameRows);
+  put(image, kScreenCells, kDefaultScreenCells);
+  put(image, kBarWidth, kDefaultBarWidth);
+  put(image, kRowClearWidth, kDefaultRowClearWidth);
+  put(image, kTextWidth, kDefaultTextWidth);
+  put(image, kIndexRow, kDefaultIndexRow);
+  put(image, kRedrawLevel, kDefaultRedrawLevel);
+  put(image, kViewMode, kDefaultViewMode);
+  put(image, kReserved078, 1);
+  put(image, kLineCount, kDefaultLineCount);
   put16(image, kTitlePosition, title_position_for(0));
 
   put_text(image, kIndexHelp, texts::kIndexHelp);
@@ -85,13 +92,13 @@ std::vector<uint8_t> common_image_bytes() {
   put_text(image, kSubjectLabel, texts::kSubjectLabel);
   put16(image, kDirectorySize, 6);
   put_text(image, kQuitBoxRows, texts::kQuitBoxRows);
-  put8(image, kPrintRange, 0);
-  put8(image, kFormFeeds, 1);
-  put16(image, kPrintPort, 0);
-  put16(image, kLeftMargin, 1);
-  put8(image, kPrintAborted, 0);
-  put8(image, kPrintTries, 3);
-  put16(image, kScreenOrigin, 0);
+  put(image, kPrintRange, 0);
+  put(image, kFormFeeds, 1);
+  put(image, kPrintPort, 0);
+  put(image, kLeftMargin, 1);
+  put(image, kPrintAborted, 0);
+  put(image, kPrintTries, 3);
+  put(image, kScreenOrigin, 0);
 
   put_text(image, kSignature, texts::kSignature);
   put_text(image, kPrintDialogRows, texts::kPrintDialogRows);

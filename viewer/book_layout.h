@@ -1,10 +1,12 @@
 #pragma once
 // Where everything lies in a book program's image: the header fields, the
 // settings, the viewer's variables, the fixed texts and the book data. All
-// offsets are image offsets; the image is loaded at offset 100h of the
+// offsets are image offsets; a byte or word field has its width in its type; the image is loaded at offset 100h of the
 // program's segment, right behind the PSP.
 
 #include <cstdint>
+
+#include "platform/memory.h"
 
 namespace viewer::layout {
 
@@ -23,37 +25,37 @@ inline constexpr uint8_t kMarkerValue = 0x1B;
 inline constexpr uint16_t kNameListOffset = 0x02D;   // word, book
 inline constexpr uint16_t kTextBase = 0x02F;         // word, book
 inline constexpr uint16_t kChapterCount = 0x033;     // word, book
-inline constexpr uint16_t kChapterText = 0x036;      // word, variable
-inline constexpr uint16_t kSaveSegment = 0x038;      // word, variable
+inline constexpr platform::Field<uint16_t> kChapterText{0x036};  // word, variable
+inline constexpr platform::Field<uint16_t> kSaveSegment{0x038};  // word, variable
 inline constexpr uint16_t kScanLimit = 0x03A;        // word, book
-inline constexpr uint16_t kDialogAnchor = 0x03C;     // word, setting
-inline constexpr uint16_t kPrintAllowed = 0x03E;     // byte, setting
-inline constexpr uint16_t kQuitConfirm = 0x03F;      // byte, setting
+inline constexpr platform::Field<uint16_t> kDialogAnchor{0x03C};  // word, setting
+inline constexpr platform::Field<uint8_t> kPrintAllowed{0x03E};  // byte, setting
+inline constexpr platform::Field<uint8_t> kQuitConfirm{0x03F};  // byte, setting
 inline constexpr uint16_t kDirectoryOffset = 0x040;  // word, setting
-inline constexpr uint16_t kPageLines = 0x042;        // word, setting
-inline constexpr uint16_t kPageLineCount = 0x044;    // word, variable
+inline constexpr platform::Field<uint16_t> kPageLines{0x042};  // word, setting
+inline constexpr platform::Field<uint16_t> kPageLineCount{0x044};  // word, variable
 inline constexpr uint16_t kAttributeTable = 0x046;   // 10 bytes, colour set (the live table)
 inline constexpr uint16_t kMonoAttributes = 0x050;   // 10 bytes, monochrome set
 inline constexpr uint16_t kAttributeEntries = 10;
 inline constexpr uint16_t kDisplayPage = 0x05A;      // byte, variable
 inline constexpr uint16_t kDisplaySegment = 0x05B;   // word, variable
-inline constexpr uint16_t kSavedCursorPosition = 0x05D;  // word, variable
-inline constexpr uint16_t kSavedCursorShape = 0x05F;     // word, variable
-inline constexpr uint16_t kDisplayOptions = 0x061;   // byte, setting
-inline constexpr uint16_t kWindowRows = 0x062;       // word, setting
-inline constexpr uint16_t kFrameRows = 0x064;        // word, setting
-inline constexpr uint16_t kScreenCells = 0x066;      // word, setting
-inline constexpr uint16_t kBarWidth = 0x068;         // word, setting
-inline constexpr uint16_t kRowClearWidth = 0x06A;    // word, setting
-inline constexpr uint16_t kTextWidth = 0x06C;        // word, setting
+inline constexpr platform::Field<uint16_t> kSavedCursorPosition{0x05D};  // word, variable
+inline constexpr platform::Field<uint16_t> kSavedCursorShape{0x05F};  // word, variable
+inline constexpr platform::Field<uint8_t> kDisplayOptions{0x061};  // byte, setting
+inline constexpr platform::Field<uint16_t> kWindowRows{0x062};  // word, setting
+inline constexpr platform::Field<uint16_t> kFrameRows{0x064};  // word, setting
+inline constexpr platform::Field<uint16_t> kScreenCells{0x066};  // word, setting
+inline constexpr platform::Field<uint16_t> kBarWidth{0x068};  // word, setting
+inline constexpr platform::Field<uint16_t> kRowClearWidth{0x06A};  // word, setting
+inline constexpr platform::Field<uint16_t> kTextWidth{0x06C};  // word, setting
 inline constexpr uint16_t kBookStamp = 0x06E;        // word, reserved: differs per book
-inline constexpr uint16_t kIndexRow = 0x070;         // word, variable
-inline constexpr uint16_t kRedrawLevel = 0x072;      // byte, variable
-inline constexpr uint16_t kViewMode = 0x073;         // byte, variable
-inline constexpr uint16_t kTopLine = 0x074;          // word, variable
-inline constexpr uint16_t kIndexTop = 0x076;         // word, variable
-inline constexpr uint16_t kReserved078 = 0x078;      // word, reserved: 1
-inline constexpr uint16_t kLineCount = 0x07A;        // word, variable
+inline constexpr platform::Field<uint16_t> kIndexRow{0x070};  // word, variable
+inline constexpr platform::Field<uint8_t> kRedrawLevel{0x072};  // byte, variable
+inline constexpr platform::Field<uint8_t> kViewMode{0x073};  // byte, variable
+inline constexpr platform::Field<uint16_t> kTopLine{0x074};  // word, variable
+inline constexpr platform::Field<uint16_t> kIndexTop{0x076};  // word, variable
+inline constexpr platform::Field<uint16_t> kReserved078{0x078};  // word, reserved: 1
+inline constexpr platform::Field<uint16_t> kLineCount{0x07A};  // word, variable
 inline constexpr uint16_t kBookTitle = 0x07C;        // 98 bytes, book
 inline constexpr uint16_t kBookTitleSize = 98;
 inline constexpr uint16_t kTitlePosition = 0x0DE;    // word, book
@@ -81,7 +83,7 @@ inline constexpr uint16_t kChapterHelpLongPosition = 0x1F6;
 inline constexpr uint16_t kChapterHelpShort = 0x1F8;     // 121-byte slot
 inline constexpr uint16_t kChapterHelpShortPosition = 0x271;
 inline constexpr uint16_t kScrollMarkCells = 0x273;      // 4 words
-inline constexpr uint16_t kMoreBelow = 0x27B;            // byte, variable
+inline constexpr platform::Field<uint8_t> kMoreBelow{0x27B};  // byte, variable
 inline constexpr uint16_t kBoxCharacters = 0x27C;        // 9 bytes
 inline constexpr uint16_t kStatusLabel = 0x285;          // C4h " Chapter " 00, 19-byte slot
 inline constexpr uint16_t kChapterLabel = 0x287;         // "Chapter " 00 inside the status label
@@ -90,13 +92,13 @@ inline constexpr uint16_t kSubjectLabel = 0x29F;         // " Subject: " 00
 inline constexpr uint16_t kDirectorySize = 0x2AA;        // word, book; never read
 inline constexpr uint16_t kReserved2AC = 0x2AC;          // 4 bytes zero
 inline constexpr uint16_t kQuitBoxRows = 0x2B0;          // 53-byte block
-inline constexpr uint16_t kPrintRange = 0x2E5;           // byte
-inline constexpr uint16_t kFormFeeds = 0x2E6;            // byte
-inline constexpr uint16_t kPrintPort = 0x2E7;            // word
-inline constexpr uint16_t kLeftMargin = 0x2E9;           // word
-inline constexpr uint16_t kPrintAborted = 0x2EB;         // byte, variable
-inline constexpr uint16_t kPrintTries = 0x2EC;           // byte, variable
-inline constexpr uint16_t kScreenOrigin = 0x2ED;         // word, setting
+inline constexpr platform::Field<uint8_t> kPrintRange{0x2E5};  // byte
+inline constexpr platform::Field<uint8_t> kFormFeeds{0x2E6};  // byte
+inline constexpr platform::Field<uint16_t> kPrintPort{0x2E7};  // word
+inline constexpr platform::Field<uint16_t> kLeftMargin{0x2E9};  // word
+inline constexpr platform::Field<uint8_t> kPrintAborted{0x2EB};  // byte, variable
+inline constexpr platform::Field<uint8_t> kPrintTries{0x2EC};  // byte, variable
+inline constexpr platform::Field<uint16_t> kScreenOrigin{0x2ED};  // word, setting
 
 // The engine area. The engine itself runs natively; its part of the image
 // keeps the texts of the print dialog and the print boxes, and a signature
@@ -151,7 +153,7 @@ inline constexpr uint8_t kDefaultViewMode = 1;
 
 // Field order and slot sizes, checked against each other.
 static_assert(kNameListOffset == 0x2D && kTextBase == kNameListOffset + 2);
-static_assert(kChapterCount == 0x31 + 2 && kChapterText == 0x35 + 1);
+static_assert(kChapterCount == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
 static_assert(kMonoAttributes == kAttributeTable + kAttributeEntries);
 static_assert(kDisplayPage == kMonoAttributes + kAttributeEntries);
 static_assert(kDisplaySegment == kDisplayPage + 1);
@@ -163,15 +165,15 @@ static_assert(kChapterHelpLongPosition == kChapterHelpLong + 148);
 static_assert(kChapterHelpShort == kChapterHelpLongPosition + 2);
 static_assert(kChapterHelpShortPosition == kChapterHelpShort + 121);
 static_assert(kScrollMarkCells == kChapterHelpShortPosition + 2);
-static_assert(kMoreBelow == kScrollMarkCells + 8);
+static_assert(kMoreBelow.offset == kScrollMarkCells + 8);
 static_assert(kStatusLabel == kBoxCharacters + 9);
 static_assert(kChapterLabel == kStatusLabel + 2, "the status label's text after C4h and a blank");
 static_assert(kLineLabel == kStatusLabel + 19);
 static_assert(kSubjectLabel == kLineLabel + 7);
 static_assert(kDirectorySize == kSubjectLabel + 11);
 static_assert(kQuitBoxRows == kReserved2AC + 4);
-static_assert(kPrintRange == kQuitBoxRows + 53);
-static_assert(kScreenOrigin + 2 == kEngineStart, "part B ends where the engine starts");
+static_assert(kPrintRange.offset == kQuitBoxRows + 53);
+static_assert(kScreenOrigin.offset + 2 == kEngineStart, "part B ends where the engine starts");
 static_assert(kJump + 3 + 0x2EC == kEngineStart, "the jump's displacement");
 static_assert(kToolLine + kToolLineSize == kMarker);
 static_assert(kEngineEnd - kEngineStart == 2892);

@@ -21,7 +21,7 @@ std::vector<uint8_t> book_image(uint16_t left_margin = 1) {
     book.chapters.push_back({"Chapter name number " + std::to_string(i), numbered("line", 30)});
   }
   std::vector<uint8_t> image = build_book_image(book);
-  viewer_testing::patch16(image, layout::kLeftMargin, left_margin);
+  viewer_testing::patch(image, layout::kLeftMargin, left_margin);
   return image;
 }
 
@@ -53,7 +53,7 @@ TEST(PrintDialog, FirstOpening) {
             "..2333322222233322222222..\n"
             "..........................\n");
   EXPECT_EQ(run.t->host.beeps(), 0);
-  EXPECT_EQ(run.byte(layout::kRedrawLevel), 5);
+  EXPECT_EQ(run.get(layout::kRedrawLevel), 5);
 }
 
 TEST(PrintDialog, CoversOnlyItsOwnRectangle) {
@@ -145,7 +145,7 @@ TEST(PrintDialog, EscClosesItAndTheViewIsDrawnAgainWhole) {
   BookRun plain(book_image(), "Down", {" 0"});
   EXPECT_EQ(closed.screen(), plain.screen());
   EXPECT_EQ(closed.attributes(), plain.attributes());
-  EXPECT_EQ(closed.byte(layout::kPrintRange), 1);
+  EXPECT_EQ(closed.get(layout::kPrintRange), 1);
 }
 
 TEST(PrintDialog, OpensFromTheChapterViewToo) {
@@ -154,14 +154,14 @@ TEST(PrintDialog, OpensFromTheChapterViewToo) {
   BookRun closed(book_image(), "PgDn P Esc", {" 3"});
   BookRun plain(book_image(), "PgDn", {" 3"});
   EXPECT_EQ(closed.screen(), plain.screen());
-  EXPECT_EQ(closed.word(layout::kTopLine), 8);
+  EXPECT_EQ(closed.get(layout::kTopLine), 8);
 }
 
 TEST(PrintDialog, OpeningClearsAnEarlierAbort) {
   std::vector<uint8_t> image = book_image();
-  image[layout::kPrintAborted] = 1;
+  viewer_testing::patch(image, layout::kPrintAborted, 1);
   BookRun run(image, "P", {" 0"});
-  EXPECT_EQ(run.byte(layout::kPrintAborted), 0);
+  EXPECT_EQ(run.get(layout::kPrintAborted), 0);
 }
 
 }  // namespace

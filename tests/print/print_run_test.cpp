@@ -57,7 +57,7 @@ struct PrintRun {
 
 std::vector<uint8_t> image_with_port(uint16_t port) {
   std::vector<uint8_t> image = build_book_image(three_chapters());
-  viewer_testing::patch16(image, layout::kPrintPort, port);
+  viewer_testing::patch(image, layout::kPrintPort, port);
   return image;
 }
 
@@ -82,8 +82,8 @@ TEST(PrintRun, AllFromTheChapterViewLeavesThatViewAsItWas) {
   EXPECT_EQ(printed.sink->bytes, printed_book());
   EXPECT_EQ(printed.run.screen(), plain.screen());
   EXPECT_EQ(printed.run.attributes(), plain.attributes());
-  EXPECT_EQ(printed.run.word(layout::kTopLine), 2);
-  EXPECT_EQ(printed.run.word(layout::kLineCount), 30);
+  EXPECT_EQ(printed.run.get(layout::kTopLine), 2);
+  EXPECT_EQ(printed.run.get(layout::kLineCount), 30);
 }
 
 TEST(PrintRun, TwoFailedTriesOnAParallelPortGoUnnoticed) {
@@ -228,7 +228,7 @@ TEST(PrintRun, OtherKeysWhilePrintingAreReadAndLost) {
                      };
                    });
   EXPECT_EQ(printed.sink->bytes, printed_chapter(1));
-  EXPECT_EQ(printed.run.word(layout::kIndexRow), 1);
+  EXPECT_EQ(printed.run.get(layout::kIndexRow), 1);
 }
 
 TEST(PrintRun, ThePrintingBoxShowsWhileBytesGoOut) {

@@ -34,6 +34,14 @@ inline void patch16(std::vector<uint8_t>& image, uint16_t at, uint16_t v) {
   image[at + 1u] = uint8_t(v >> 8);
 }
 
+// A typed header field of an image being prepared, at its own width.
+inline void patch(std::vector<uint8_t>& image, platform::Field<uint16_t> field, uint16_t v) {
+  patch16(image, field.offset, v);
+}
+inline void patch(std::vector<uint8_t>& image, platform::Field<uint8_t> field, uint8_t v) {
+  image[field.offset] = v;
+}
+
 struct RunOptions {
   std::string tail;
   bool mono = false;
@@ -107,6 +115,8 @@ class BookRun {
   uint8_t byte(uint16_t image_offset) {
     return t->machine->memory().read8(psp(), uint16_t(image_offset + viewer::layout::kImageBase));
   }
+  uint16_t get(platform::Field<uint16_t> field) { return word(field.offset); }
+  uint8_t get(platform::Field<uint8_t> field) { return byte(field.offset); }
   // The program's segment (the first program the machine loads).
   uint16_t psp() { return loaded_psp; }
 

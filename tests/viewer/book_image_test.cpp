@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "book_fixture.h"
 #include "engine_fixture.h"
@@ -22,6 +25,33 @@ std::string str(const std::vector<uint8_t>& v, size_t at) {
   std::string s;
   while (v[at]) s.push_back(char(v[at++]));
   return s;
+}
+
+// A typed field is read and written at its own width only, behind the PSP,
+// and a word at the segment's last offset takes its high byte from offset 0.
+TEST(BookImageFields, KeepTheirWidthTheImageBaseAndTheSegmentWrap) {
+  static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(platform::Field<uint16_t>{0})),
+                               uint16_t>);
+  static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(platform::Field<uint8_t>{0})),
+                               uint8_t>);
+  auto memory = std::make_unique<platform::Memory>();
+  constexpr uint16_t kSegment = 0x2000;
+  BookImage image(*memory, kSegment);
+
+  image.set(platform::Field<uint16_t>{0x0010}, 0x1234);
+  EXPECT_EQ(memory->read16(kSegment, 0x0110), 0x1234);
+  EXPECT_EQ(image.get(platform::Field<uint16_t>{0x0010}), 0x1234);
+
+  image.set(platform::Field<uint8_t>{0x0020}, 0xAB);
+  EXPECT_EQ(memory->read8(kSegment, 0x0120), 0xAB);
+  EXPECT_EQ(memory->read8(kSegment, 0x0121), 0x00) << "a byte field writes one byte";
+
+  const platform::Field<uint16_t> last{0xFEFF};  // offset FFFFh of the segment
+  image.set(last, 0xABCD);
+  EXPECT_EQ(memory->read8(kSegment, 0xFFFF), 0xCD);
+  EXPECT_EQ(memory->read8(kSegment, 0x0000), 0xAB);
+  EXPECT_EQ(memory->read8(platform::linear(kSegment, 0xFFFF) + 1), 0x00) << "nothing past the segment";
+  EXPECT_EQ(image.get(last), 0xABCD);
 }
 
 TEST(CommonImageBytes, HoldTheStoredSettingsAndTexts) {

@@ -50,9 +50,9 @@ TEST(ChapterArgument, ChoosesTheFirstView) {
     SCOPED_TRACE("tail \"" + c.tail + "\"");
     BookRun run(seven_chapters(), "", RunOptions{c.tail});
     EXPECT_FALSE(run.ended);
-    EXPECT_EQ(run.byte(kViewMode), c.view_mode);
-    EXPECT_EQ(run.word(kIndexTop), c.index_top);
-    EXPECT_EQ(run.word(kIndexRow), 1);
+    EXPECT_EQ(run.get(kViewMode), c.view_mode);
+    EXPECT_EQ(run.get(kIndexTop), c.index_top);
+    EXPECT_EQ(run.get(kIndexRow), 1);
     if (c.status) {
       EXPECT_NE(run.row(0).find(std::string("─ ") + c.status + " ┐"), std::string::npos) << run.row(0);
     } else {
@@ -147,10 +147,10 @@ TEST(Exit, PutsBackScreenAndCursor) {
 TEST(StartUp, SavesCursorAndHidesIt) {
   BookRun run(seven_chapters(), "", {}, prepare_screen);
   ASSERT_FALSE(run.ended);
-  EXPECT_EQ(run.word(kSavedCursorPosition), 0x112A);
-  EXPECT_EQ(run.word(kSavedCursorShape), 0x0B0C);
+  EXPECT_EQ(run.get(kSavedCursorPosition), 0x112A);
+  EXPECT_EQ(run.get(kSavedCursorShape), 0x0B0C);
   EXPECT_EQ(run.machine().video().cursor_shape(), 0x2000);
-  EXPECT_EQ(run.word(kSaveSegment), run.psp() + 0x1000);
+  EXPECT_EQ(run.get(kSaveSegment), run.psp() + 0x1000);
   // The saved screen lies in the segment above the program's.
   std::vector<uint8_t> saved = run.machine().memory().read_block(platform::linear(run.psp() + 0x1000, 0), 4);
   EXPECT_EQ(saved, (std::vector<uint8_t>{'A', 0, 'B', 1}));

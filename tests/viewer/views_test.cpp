@@ -43,9 +43,9 @@ TEST(ChapterKeys, MoveTheTextWindow) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(sized_book(), c.keys, RunOptions{c.tail});
     ASSERT_FALSE(run.ended);
-    EXPECT_EQ(run.word(kTopLine), c.top_line);
+    EXPECT_EQ(run.get(kTopLine), c.top_line);
     // The window shows the lines from there on, one record a row.
-    std::string name = "L" + std::to_string(run.word(kLineCount));
+    std::string name = "L" + std::to_string(run.get(kLineCount));
     std::string line = name + " line " + std::to_string(c.top_line + 1);
     EXPECT_EQ(run.cells(2, 1, int(line.size()) + 1), line + " ");
   }
@@ -65,16 +65,16 @@ TEST(ChapterKeys, LeftAndRightStepThroughTheChapters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(sized_book(), c.keys, RunOptions{c.tail});
-    EXPECT_EQ(run.word(kIndexTop) + run.word(kIndexRow), c.chapter);
-    EXPECT_EQ(run.word(kTopLine), 0);  // reopened at its first line
+    EXPECT_EQ(run.get(kIndexTop) + run.get(kIndexRow), c.chapter);
+    EXPECT_EQ(run.get(kTopLine), 0);  // reopened at its first line
     EXPECT_NE(run.row(0).find(" Chapter " + std::to_string(c.chapter) + " "), std::string::npos);
   }
 }
 
 TEST(ChapterKeys, EnterReturnsToTheIndexOnTheOpenChapter) {
   BookRun run(sized_book(), "Right Right Enter", RunOptions{" 1"});
-  EXPECT_EQ(run.byte(kViewMode), 0);
-  EXPECT_EQ(run.word(kIndexRow), 3);
+  EXPECT_EQ(run.get(kViewMode), 0);
+  EXPECT_EQ(run.get(kIndexRow), 3);
   EXPECT_EQ(run.attribute(4, 4), 0x30);
   EXPECT_EQ(run.attribute(3, 4), 0x17);
 }
@@ -103,9 +103,9 @@ TEST(IndexKeys, MoveTheSelectionAndTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail + ": " + c.keys);
     BookRun run(thirty_chapters(), c.keys, RunOptions{c.tail});
-    EXPECT_EQ(run.byte(kViewMode), 0);
-    EXPECT_EQ(run.word(kIndexTop), c.index_top);
-    EXPECT_EQ(run.word(kIndexRow), c.index_row);
+    EXPECT_EQ(run.get(kViewMode), 0);
+    EXPECT_EQ(run.get(kIndexTop), c.index_top);
+    EXPECT_EQ(run.get(kIndexRow), c.index_row);
     // The window's first row shows chapter index_top + 1 and the bar stands
     // on the selected row.
     std::string first = std::to_string(c.index_top + 1);
@@ -122,11 +122,11 @@ TEST(Keys, AreToldApartByTheirScanCodeAlone) {
     };
   };
   BookRun index(thirty_chapters(), "", RunOptions{" 0"}, typed({0x5032, 0x5032, 0x4838}));
-  EXPECT_EQ(index.word(kIndexRow), 2);
+  EXPECT_EQ(index.get(kIndexRow), 2);
   BookRun chapter(sized_book(), "", RunOptions{" 1"}, typed({0x5133, 0x5032, 0x4F31}));
-  EXPECT_EQ(chapter.word(kTopLine), 38);
+  EXPECT_EQ(chapter.get(kTopLine), 38);
   BookRun other(sized_book(), "", RunOptions{" 1"}, typed({0x2064, 0x1C00}));  // D, then Enter with no character
-  EXPECT_EQ(other.byte(kViewMode), 0);
+  EXPECT_EQ(other.get(kViewMode), 0);
 }
 
 TEST(IndexView, ThirtyChaptersFillTheWindowAndScroll) {
@@ -202,7 +202,7 @@ TEST(Title, ALongTitleIsCutBeforeTheCorner) {
 
 TEST(DisplayOptions, HideNumbers) {
   std::vector<uint8_t> image = sized_book();
-  image[kDisplayOptions] = kHideChapterNumbers;
+  viewer_testing::patch(image, kDisplayOptions, kHideChapterNumbers);
   BookRun index(image, "", RunOptions{" 0"});
   EXPECT_EQ(index.cells(1, 0, 14), "│  Subject:   ");
   EXPECT_EQ(index.cells(2, 0, 10), "│    L60  ");
@@ -210,7 +210,7 @@ TEST(DisplayOptions, HideNumbers) {
   EXPECT_EQ(short_chapter.cells(0, 60, 20), "───────────────────┐");
   BookRun long_chapter(image, "Down", RunOptions{" 1"});
   EXPECT_NE(long_chapter.row(0).find("─ Line 2 ┐"), std::string::npos);
-  image[kDisplayOptions] = kHideLineNumber;
+  viewer_testing::patch(image, kDisplayOptions, kHideLineNumber);
   BookRun no_line(image, "Down", RunOptions{" 1"});
   EXPECT_NE(no_line.row(0).find("─ Chapter 1 ┐"), std::string::npos);
 }
@@ -298,7 +298,7 @@ TEST(ChapterView, ShortChapterLayout) {
             "│                                                                              │\n"
             "│                                                                              │\n");
   EXPECT_EQ(run.row(24), "└──────────────── ← prev. chapter next →  RET-index Esc-quit ──────────────────┘");
-  EXPECT_EQ(run.word(kTopLine), 0);
+  EXPECT_EQ(run.get(kTopLine), 0);
   EXPECT_EQ(run.attribute(2, 1), 0x16);
   EXPECT_EQ(run.attribute(2, 78), 0x16);
   EXPECT_EQ(run.attribute(3, 1), 0x17);
@@ -325,7 +325,7 @@ TEST(ChapterView, LongChapterLayoutAndScrollMarks) {
   EXPECT_EQ(top.character(23, 0), 0x1F);
   EXPECT_EQ(top.character(23, 79), 0x1F);
   EXPECT_EQ(top.attribute(23, 79), 0x17);
-  EXPECT_EQ(top.byte(kMoreBelow), 1);
+  EXPECT_EQ(top.get(kMoreBelow), 1);
   EXPECT_NE(top.row(0).find("─ Chapter 2 Line 1 ┐"), std::string::npos);
 }
 
@@ -351,7 +351,7 @@ TEST(ChapterView, FullRowsAndTheEndMark) {
 
 TEST(Quit, QuestionWhenTheHeaderAsksForIt) {
   std::vector<uint8_t> image = sized_book();
-  image[kQuitConfirm] = 1;
+  viewer_testing::patch(image, kQuitConfirm, 1);
   struct Case {
     std::string keys;
     bool ends;
@@ -388,7 +388,7 @@ TEST(Quit, EscEndsAtOnceInEveryBook) {
 
 TEST(PrintKey, DoesNothingWhenPrintingIsNotAllowed) {
   std::vector<uint8_t> image = sized_book();
-  image[kPrintAllowed] = 0;
+  viewer_testing::patch(image, kPrintAllowed, 0);
   BookRun before(image, "Down", RunOptions{" 1"});
   BookRun after(image, "Down P Alt-P Ctrl-P", RunOptions{" 1"});
   EXPECT_EQ(after.screen(), before.screen());
@@ -397,10 +397,10 @@ TEST(PrintKey, DoesNothingWhenPrintingIsNotAllowed) {
 
 TEST(PatchedImage, BehavesAsItsFieldsSay) {
   std::vector<uint8_t> image = sized_book();
-  patch16(image, kWindowRows, 10);
+  viewer_testing::patch(image, kWindowRows, 10);
   image[kAttributeTable + 1] = 0x2E;
   BookRun run(image, "PgDn", RunOptions{" 1"});
-  EXPECT_EQ(run.word(kTopLine), 10);
+  EXPECT_EQ(run.get(kTopLine), 10);
   EXPECT_EQ(run.cells(2, 0, 13), "│L60 line 11 ");
   EXPECT_EQ(run.cells(12, 0, 13), "│            ");  // only ten rows drawn
   EXPECT_EQ(run.attribute(2, 1), 0x2E);
