@@ -13,41 +13,14 @@ set -euo pipefail
 
 runner=$1
 disk=$2
-export LC_ALL=C.UTF-8
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+. "$(dirname "$0")/../support/tmux.sh"
 
-work=$(mktemp -d)
-sock="$work/tmux"
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-pane() { tm capture-pane -p | sed -e 's/[[:space:]]*$//'; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- the pane shows:"
-  pane || true
-  exit 1
-}
-# Patient waits: a loaded machine may take a while to answer; a passing
-# check returns at once.
-wait_for_line() {  # pattern what
-  local i
-  for i in $(seq 1 600); do
-    pane | grep -q -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "$2: no line matching '$1'"
-}
 # Bytes as a terminal sends them, straight to the program.
 send_bytes() { tm send-keys -H $(printf '%s' "$1" | od -An -tx1); }
 # An SGR mouse report: button code, column and row from 1, M press / m release.
 mouse() { send_bytes $'\e['"<$1;$2;$3$4"; }
 
-tm new-session -d -x 80 -y 25 -c "$disk" \
-  "env LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
-tm set-option -g status off
-wait_for_line '^\$' "shell prompt"
+start_shell "$disk"
 tm send-keys -l "stty -g > $work/before; $runner CHOOSER1.COM; echo status=\$?; stty -g > $work/after"
 tm send-keys Enter
 

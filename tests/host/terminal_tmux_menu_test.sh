@@ -11,37 +11,10 @@ set -euo pipefail
 
 runner=$1
 dir=$2
-export LC_ALL=C.UTF-8
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+. "$(dirname "$0")/../support/tmux.sh"
 
-work=$(mktemp -d)
-sock="$work/tmux"
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- the pane shows:"
-  tm capture-pane -p || true
-  exit 1
-}
-
-pane() { tm capture-pane -p; }
 # Whether the pane's program has asked for mouse reports (any mode).
 mouse_reported() { tm display -p '#{mouse_any_flag}'; }
-
-wait_for_line() {  # pattern what
-  local i
-  for i in $(seq 1 600); do
-    pane | grep -q -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "$2: no line matching '$1'"
-}
 
 wait_for_mouse() {  # 0 or 1, what
   local i
@@ -55,9 +28,7 @@ wait_for_mouse() {  # 0 or 1, what
 # An SGR report typed into the pane as the terminal would send it.
 mouse() { tm send-keys -l "$(printf '\033[<%s' "$1")"; }
 
-tm new-session -d -x 80 -y 25 "env LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
-tm set-option -g status off
-wait_for_line '^\$' "shell prompt"
+start_shell
 tm send-keys -l "cd '$dir' && $runner MENU.COM; echo status=\$?"
 tm send-keys Enter
 
