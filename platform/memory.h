@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,13 +48,56 @@ struct Field {
   uint16_t offset;
 };
 
+template <class T>
+constexpr unsigned field_size() {
+  return std::is_same_v<T, FarPtr> ? 4 : unsigned(sizeof(T));
+}
+
+// A field of a record that lies at `record` inside a larger one (the exec
+// block inside a program's state).
+template <class T>
+constexpr Field<T> field_at(uint16_t record, Field<T> field) {
+  return {uint16_t(record + field.offset)};
+}
+
+// Where byte i of a field lies in a buffer that starts at offset `origin`.
+template <class T>
+size_t field_index(size_t buffer_size, uint16_t origin, Field<T> field, unsigned i) {
+  if (field.offset < origin || size_t(field.offset - origin) + field_size<T>() > buffer_size) {
+    throw std::out_of_range("field outside the buffer");
+  }
+  return size_t(field.offset - origin) + i;
+}
+
 // N fields of one type in a row (the BIOS's cursor positions, port addresses).
 template <class T, int N>
 struct FieldArray {
   uint16_t offset;
   static constexpr int kCount = N;
-  constexpr Field<T> at(int i) const { return {uint16_t(offset + i * (std::is_same_v<T, FarPtr> ? 4 : int(sizeof(T))))}; }
+  constexpr Field<T> at(int i) const { return {uint16_t(offset + i * int(field_size<T>()))}; }
 };
+
+// A field of a record kept in a byte buffer instead of guest memory (a
+// program file, a copy of a segment), little-endian like the machine; byte 0
+// of the buffer lies at offset `origin` of the record. A field that does not
+// lie wholly in the buffer throws std::out_of_range.
+template <class T>
+T read_field(std::span<const uint8_t> bytes, uint16_t origin, Field<T> field) {
+  auto byte = [&](unsigned i) -> uint32_t { return bytes[field_index(bytes.size(), origin, field, i)]; };
+  if constexpr (std::is_same_v<T, uint8_t>) return uint8_t(byte(0));
+  else if constexpr (std::is_same_v<T, uint16_t>) return uint16_t(byte(0) | byte(1) << 8);
+  else if constexpr (std::is_same_v<T, uint32_t>) return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  else return FarPtr{uint16_t(byte(2) | byte(3) << 8), uint16_t(byte(0) | byte(1) << 8)};
+}
+template <class T>
+void write_field(std::span<uint8_t> bytes, uint16_t origin, Field<T> field, std::type_identity_t<T> value) {
+  uint32_t v;
+  if constexpr (std::is_same_v<T, FarPtr>) v = value.offset | uint32_t(value.segment) << 16;
+  else v = value;
+  for (unsigned i = 0; i < field_size<T>(); ++i) {
+    bytes[field_index(bytes.size(), origin, field, i)] = uint8_t(v >> 8 * i);
+  }
+}
 
 class Memory {
  public:

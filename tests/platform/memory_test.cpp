@@ -113,3 +113,41 @@ TEST(Memory, FieldsReadAndWriteAtTheirOffsetInTheirWidth) {
   m.set(record, kWords.at(2), 0x1122);
   EXPECT_EQ(m.read16(record + 0x14), 0x1122);
 }
+
+// A program file or a copy of a segment holds the same records as guest
+// memory: its fields are read and written little-endian at their width, and a
+// field that does not lie wholly in the buffer is an error, never a read past
+// its end.
+TEST(Memory, FieldsOfARecordInAByteBuffer) {
+  std::vector<uint8_t> file(16, 0);
+  const uint16_t origin = 0x100;  // the file starts at offset 100h of its segment
+  platform::write_field(std::span(file), origin, platform::Field<uint16_t>{0x104}, 0xBEEF);
+  platform::write_field(std::span(file), origin, platform::Field<uint32_t>{0x108}, 0x11223344u);
+  platform::write_field(std::span(file), origin, platform::Field<platform::FarPtr>{0x10C}, {0x5678, 0x9ABC});
+  EXPECT_EQ(file[4], 0xEF);
+  EXPECT_EQ(file[5], 0xBE);
+  EXPECT_EQ(file[8], 0x44);
+  EXPECT_EQ(file[11], 0x11);
+  EXPECT_EQ(file[12], 0xBC);  // the offset word first, then the segment
+  EXPECT_EQ(file[15], 0x56);
+  EXPECT_EQ(platform::read_field(std::span<const uint8_t>(file), origin, platform::Field<uint16_t>{0x104}), 0xBEEF);
+  EXPECT_EQ(platform::read_field(std::span<const uint8_t>(file), origin, platform::Field<platform::FarPtr>{0x10C}),
+            (platform::FarPtr{0x5678, 0x9ABC}));
+
+  const struct {
+    const char* name;
+    uint16_t offset;
+  } outside[] = {
+      {"before the buffer", 0x0FF},
+      {"its last byte past the end", 0x10F},
+      {"wholly past the end", 0x200},
+  };
+  for (const auto& c : outside) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(platform::read_field(std::span<const uint8_t>(file), origin, platform::Field<uint16_t>{c.offset}),
+                 std::out_of_range);
+    EXPECT_THROW(platform::write_field(std::span(file), origin, platform::Field<uint16_t>{c.offset}, 1),
+                 std::out_of_range);
+  }
+  EXPECT_EQ(file, (std::vector<uint8_t>{0, 0, 0, 0, 0xEF, 0xBE, 0, 0, 0x44, 0x33, 0x22, 0x11, 0xBC, 0x9A, 0x78, 0x56}));
+}
