@@ -27,9 +27,9 @@ struct LoopEngine {
     scriptc::CompileResult c = scriptc::compile_script(source, "bench.src", build);
     machine.memory().copy_in(platform::linear(kSegment, 0x100), c.image);
     interp::EngineState s(machine.memory(), kSegment);
-    uint32_t limit = interp::stack_limit_for(s.script_end(), s.byte(interp::layout::kFontMask));
-    s.set_word(interp::layout::kStackLimit, uint16_t(limit));
-    s.set_word(interp::layout::kStackPointer, uint16_t(limit + interp::layout::kStackSize));
+    uint32_t limit = interp::stack_limit_for(s.script_end(), s.get(interp::layout::kFontMask));
+    s.set(interp::layout::kStackLimit, uint16_t(limit));
+    s.set(interp::layout::kStackPointer, uint16_t(limit + interp::layout::kStackSize));
     s.set(platform::Psp::kEnvironment, 0);
     engine = std::make_unique<interp::Engine>(machine, kSegment, interp::tables_for(build.modules));
     engine->state().set_current_line(s.script_start());
@@ -76,7 +76,7 @@ BENCHMARK(BM_FieldExpression);
 // line at a column after the last one, and the goto back.
 void BM_TextLineLoop(benchmark::State& state) {
   LoopEngine l(":top\nNA5,,{UPPER}|Hello| world\nNA,+0,the second line of the text\nBAtop\n");
-  l.engine->state().set_word(interp::layout::kOutputSegment, 0xB800);
+  l.engine->state().set(interp::layout::kOutputSegment, 0xB800);
   for (int i = 0; i < 4; ++i) interp::run_line(*l.engine);  // one round before the timing
   if (l.machine.memory().read8(0xB800, uint16_t((5 * 80 + 34) * 2)) != 'H') state.SkipWithError("no text on row 5");
   for (auto _ : state) {
@@ -132,7 +132,7 @@ BENCHMARK(BM_BoxLoop);
 // selects and puts the page back.
 void BM_MenuSelectionLoop(benchmark::State& state) {
   LoopEngine l(":top\nKA3,2,36,6,2,,14,1\nBAtop\n");
-  l.engine->state().set_word(interp::layout::kDisplaySegment, 0xB800);
+  l.engine->state().set(interp::layout::kDisplaySegment, 0xB800);
   interp::run_line(*l.engine);  // the label
   for (auto _ : state) {
     for (platform::KeyCode k : {platform::KeyCode(0x5000), platform::KeyCode(0x4D00), platform::KeyCode(0x1C0D)}) {
@@ -154,12 +154,12 @@ BENCHMARK(BM_MenuSelectionLoop);
 // open and its 37 frames.
 void BM_WindowOpenImplode(benchmark::State& state) {
   LoopEngine l(":top\n`14,4,72,12\n`6\nBAtop\n");
-  l.engine->state().set_word(interp::layout::kDisplaySegment, platform::kMonoSegment);
+  l.engine->state().set(interp::layout::kDisplaySegment, platform::kMonoSegment);
   for (int i = 0; i < 3; ++i) interp::run_line(*l.engine);  // one round before the timing
   for (auto _ : state) {
     for (int i = 0; i < 3; ++i) interp::run_line(*l.engine);
   }
-  if (l.engine->state().word(interp::layout::kWindowStack) != 0) state.SkipWithError("a window stayed open");
+  if (l.engine->state().get(interp::layout::kWindowStack) != 0) state.SkipWithError("a window stayed open");
   state.counters["windows/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WindowOpenImplode);
@@ -169,7 +169,7 @@ BENCHMARK(BM_WindowOpenImplode);
 void BM_WaitKeyTypedAhead(benchmark::State& state) {
   LoopEngine l("Q\n");
   interp::EngineState& s = l.engine->state();
-  s.set_byte(interp::layout::kInputMouseState, 0x81);
+  s.set(interp::layout::kInputMouseState, 0x81);
   for (auto _ : state) {
     l.machine.keyboard().push(0x1E61);
     benchmark::DoNotOptimize(interp::wait_key(*l.engine));

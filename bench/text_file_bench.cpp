@@ -31,7 +31,7 @@ struct ViewEngine {
     interp::ImageResult image = interp::build_script_image(spec);
     machine.memory().copy_in(platform::linear(kSegment, L::kOrigin), image.bytes);
     engine = std::make_unique<interp::Engine>(machine, kSegment, interp::tables_for(spec.build.modules));
-    engine->state().set_word(L::kOutputSegment, 0xB800);
+    engine->state().set(L::kOutputSegment, 0xB800);
     machine.dos().drives().map(2, dir.path());
     machine.dos().drives().set_current_drive(2);
     // 65535 bytes in lines of 63 characters and CR LF.

@@ -22,7 +22,7 @@ platform::ProgramKind menu_program_kind() {
   };
   kind.run = [](platform::Machine& machine, uint16_t psp) {
     EngineState state(machine.memory(), psp);
-    uint32_t mask = state.word(layout::kModuleMask) | (uint32_t(state.word(layout::kModuleMask + 2)) << 16);
+    uint32_t mask = state.get(layout::kModuleMask);
     Engine engine(machine, psp, tables_for(ModuleSet(mask)));
     start_engine(engine);
   };

@@ -40,26 +40,26 @@ constexpr ScreenRect clip_to_screen(ScreenRect w) {
 
 // The CurrentWindow as the drawing commands read it.
 inline ScreenRect current_window(const EngineState& s) {
-  return {s.byte(layout::kCurrentWindow), s.byte(layout::kCurrentWindow + 1),
-          s.byte(layout::kCurrentWindow + 2), s.byte(layout::kCurrentWindow + 3)};
+  return {s.get(layout::kWindowLeft), s.get(layout::kWindowTop), s.get(layout::kWindowWidth),
+          s.get(layout::kWindowHeight)};
 }
 
 class CurrentWindow {
  public:
   explicit CurrentWindow(EngineState& state) : s_(state) {}
 
-  uint8_t left() const { return s_.byte(layout::kCurrentWindow); }
-  uint8_t top() const { return s_.byte(layout::kCurrentWindow + 1); }
-  uint8_t width() const { return s_.byte(layout::kCurrentWindow + 2); }
-  uint8_t height() const { return s_.byte(layout::kCurrentWindow + 3); }
+  uint8_t left() const { return s_.get(layout::kWindowLeft); }
+  uint8_t top() const { return s_.get(layout::kWindowTop); }
+  uint8_t width() const { return s_.get(layout::kWindowWidth); }
+  uint8_t height() const { return s_.get(layout::kWindowHeight); }
   // Offset in the TextScreen of the window's top-left cell.
-  uint16_t origin() const { return s_.word(layout::kWindowOrigin); }
+  uint16_t origin() const { return s_.get(layout::kWindowOrigin); }
   ScreenRect rect() const { return current_window(s_); }
 
-  void set_left(uint8_t v) { s_.set_byte(layout::kCurrentWindow, v); }
-  void set_top(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 1, v); }
-  void set_width(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 2, v); }
-  void set_height(uint8_t v) { s_.set_byte(layout::kCurrentWindow + 3, v); }
+  void set_left(uint8_t v) { s_.set(layout::kWindowLeft, v); }
+  void set_top(uint8_t v) { s_.set(layout::kWindowTop, v); }
+  void set_width(uint8_t v) { s_.set(layout::kWindowWidth, v); }
+  void set_height(uint8_t v) { s_.set(layout::kWindowHeight, v); }
   void set(ScreenRect w) {
     set_left(w.left);
     set_top(w.top);
@@ -67,7 +67,7 @@ class CurrentWindow {
     set_height(w.height);
     compute_window_offsets();
   }
-  void compute_window_offsets() { s_.set_word(layout::kWindowOrigin, cell_offset(top(), left())); }
+  void compute_window_offsets() { s_.set(layout::kWindowOrigin, cell_offset(top(), left())); }
 
  private:
   EngineState& s_;

@@ -30,35 +30,31 @@ class EngineState {
   void set(uint16_t record, platform::Field<T> field, std::type_identity_t<T> v) {
     memory_.set(platform::linear(segment_, record), field, v);
   }
-  // A field of the PSP the engine's segment starts with.
+  // A field of the engine state, or of the PSP the engine's segment starts
+  // with: both lie at their offsets in the segment.
   template <class T>
   T get(platform::Field<T> field) const { return memory_.get(platform::linear(segment_, 0), field); }
   template <class T>
   void set(platform::Field<T> field, std::type_identity_t<T> v) { memory_.set(platform::linear(segment_, 0), field, v); }
-  platform::FarPtr far(uint16_t offset) const { return {word(uint16_t(offset + 2)), word(offset)}; }
-  void set_far(uint16_t offset, platform::FarPtr p) {
-    set_word(offset, p.offset);
-    set_word(uint16_t(offset + 2), p.segment);
-  }
 
   // A variable reference with code character c reads word c - 41h of the
   // bank; codes after "Z" reach the engine values.
-  uint16_t variable(uint8_t code) const { return word(layout::variable(code)); }
-  uint8_t variable_low(uint8_t code) const { return byte(layout::variable(code)); }
+  uint16_t variable(uint8_t code) const { return get(layout::variable(code)); }
+  uint8_t variable_low(uint8_t code) const { return byte(layout::variable(code).offset); }
   // The engine writes only the low byte of the variables it sets.
-  void set_variable_low(uint8_t code, uint8_t v) { set_byte(layout::variable(code), v); }
-  void set_variable(uint8_t code, uint16_t v) { set_word(layout::variable(code), v); }
+  void set_variable_low(uint8_t code, uint8_t v) { set_byte(layout::variable(code).offset, v); }
+  void set_variable(uint8_t code, uint16_t v) { set(layout::variable(code), v); }
 
-  uint16_t current_line() const { return word(layout::kCurrentLine); }
-  void set_current_line(uint16_t v) { set_word(layout::kCurrentLine, v); }
-  uint16_t argument_pointer() const { return word(layout::kArgumentPointer); }
-  void set_argument_pointer(uint16_t v) { set_word(layout::kArgumentPointer, v); }
-  uint16_t script_start() const { return word(layout::kScriptStart); }
-  uint16_t script_end() const { return word(layout::kScriptEnd); }
-  uint16_t line_work_buffer() const { return word(layout::kLineWorkPos); }
-  uint16_t display_segment() const { return word(layout::kDisplaySegment); }
-  uint8_t display_page() const { return byte(layout::kDisplayPage); }
-  uint8_t command_letter() const { return byte(layout::kCommandLetter); }
+  uint16_t current_line() const { return get(layout::kCurrentLine); }
+  void set_current_line(uint16_t v) { set(layout::kCurrentLine, v); }
+  uint16_t argument_pointer() const { return get(layout::kArgumentPointer); }
+  void set_argument_pointer(uint16_t v) { set(layout::kArgumentPointer, v); }
+  uint16_t script_start() const { return get(layout::kScriptStart); }
+  uint16_t script_end() const { return get(layout::kScriptEnd); }
+  uint16_t line_work_buffer() const { return get(layout::kLineWorkPos); }
+  uint16_t display_segment() const { return get(layout::kDisplaySegment); }
+  uint8_t display_page() const { return get(layout::kDisplayPage); }
+  uint8_t command_letter() const { return get(layout::kCommandLetter); }
 
  private:
   platform::Memory& memory_;

@@ -195,7 +195,7 @@ void parse_row_col(Engine& e) {
   uint8_t b = s.variable_low('B');
   uint8_t row_default = s.command_letter() == 'N' ? uint8_t(b + 1) : b;
   uint8_t row = uint8_t(parse_field(e, b, row_default).value);
-  s.set_byte(L::kOutputRow, row);
+  s.set(L::kOutputRow, row);
   s.set_variable_low('B', row);
   uint8_t column = uint8_t(parse_field(e, s.variable_low('C'), 0xFF).value);
   s.set_variable_low('C', column);
@@ -203,10 +203,10 @@ void parse_row_col(Engine& e) {
 
 void parse_size(Engine& e) {
   EngineState& s = e.state();
-  uint8_t w = s.byte(L::kCurrentWidth);
-  s.set_byte(L::kCurrentWidth, uint8_t(parse_field(e, w, w).value));
-  uint8_t h = s.byte(L::kCurrentHeight);
-  s.set_word(L::kBoxHeight, parse_field(e, h, h).value);
+  uint8_t w = s.get(L::kCurrentWidth);
+  s.set(L::kCurrentWidth, uint8_t(parse_field(e, w, w).value));
+  uint8_t h = s.get(L::kCurrentHeight);
+  s.set(L::kBoxHeight, parse_field(e, h, h).value);
 }
 
 }  // namespace interp

@@ -10,26 +10,26 @@ namespace interp {
 namespace L = layout;
 
 int active_return_points(const Engine& e) {
-  uint32_t top = uint32_t(e.state().word(L::kStackLimit)) + L::kStackSize;
-  return int((top - e.state().word(L::kStackPointer)) / 2);
+  uint32_t top = uint32_t(e.state().get(L::kStackLimit)) + L::kStackSize;
+  return int((top - e.state().get(L::kStackPointer)) / 2);
 }
 
 bool push_return_point(Engine& e, uint16_t line) {
   EngineState& s = e.state();
-  uint16_t sp = s.word(L::kStackPointer);
-  if (uint16_t(sp - 2) < s.word(L::kStackLimit)) return false;
+  uint16_t sp = s.get(L::kStackPointer);
+  if (uint16_t(sp - 2) < s.get(L::kStackLimit)) return false;
   sp = uint16_t(sp - 2);
   s.set_word(sp, line);
-  s.set_word(L::kStackPointer, sp);
+  s.set(L::kStackPointer, sp);
   return true;
 }
 
 std::optional<uint16_t> pop_return_point(Engine& e) {
   if (active_return_points(e) <= 0) return std::nullopt;
   EngineState& s = e.state();
-  uint16_t sp = s.word(L::kStackPointer);
+  uint16_t sp = s.get(L::kStackPointer);
   uint16_t line = s.word(sp);
-  s.set_word(L::kStackPointer, uint16_t(sp + 2));
+  s.set(L::kStackPointer, uint16_t(sp + 2));
   return line;
 }
 
@@ -65,8 +65,8 @@ bool run_line(Engine& e) {
   if (line < s.script_start() || line >= s.script_end()) return false;
 
   s.set_variable_low('F', uint8_t(platform::bios::cursor(e.machine(), s.display_page()).position >> 8));
-  s.set_byte(L::kPaintOnly, 0);
-  s.set_byte(L::kOutputMode, 0);
+  s.set(L::kPaintOnly, 0);
+  s.set(L::kOutputMode, 0);
 
   if (mem.read8(e.segment(), line) == 'Q' && mem.read8(e.segment(), uint16_t(line + 1)) == 'U') cmd_quit(e);
 
@@ -76,7 +76,7 @@ bool run_line(Engine& e) {
   uint16_t copy = expand(e, line);
   uint8_t c = mem.read8(e.segment(), copy);
   if (c != '\\') {
-    s.set_byte(L::kCommandLetter, c);
+    s.set(L::kCommandLetter, c);
     s.set_argument_pointer(uint16_t(copy + 1));
     if (c >= '0' && c <= 'p') {
       // A letter whose command the build lacks does nothing.

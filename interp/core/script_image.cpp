@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+#include "platform/dos/records.h"
 
 namespace interp {
 
@@ -26,18 +29,24 @@ constexpr uint8_t kIret = 0xCF;
 
 struct Writer {
   std::vector<uint8_t>& bytes;
+  // Code and text bytes, at their offsets in the segment.
   void put8(uint16_t at, uint8_t v) { bytes[size_t(at - L::kOrigin)] = v; }
   void put16(uint16_t at, uint16_t v) {
     put8(at, uint8_t(v));
     put8(uint16_t(at + 1), uint8_t(v >> 8));
   }
-  void var(char code, uint16_t v) { put16(L::variable(uint8_t(code)), v); }
+  template <class T>
+  void set(platform::Field<T> field, std::type_identity_t<T> v) {
+    platform::write_field(std::span(bytes), L::kOrigin, field, v);
+  }
+  void var(char code, uint16_t v) { set(L::variable(uint8_t(code)), v); }
 };
 
-uint16_t word_at(std::span<const uint8_t> file, uint16_t at) {
-  size_t i = size_t(at - L::kOrigin);
-  return uint16_t(file[i] | (file[i + 1] << 8));
+template <class T>
+T field(std::span<const uint8_t> file, platform::Field<T> f) {
+  return platform::read_field(file, L::kOrigin, f);
 }
+uint16_t word_at(std::span<const uint8_t> file, uint16_t at) { return field(file, platform::Field<uint16_t>{at}); }
 
 }  // namespace
 
@@ -64,16 +73,15 @@ void write_build(Writer& w, const ScriptImageSpec& spec) {
   std::memcpy(&bytes[L::kSignature - L::kOrigin], L::kSignatureText, L::kSignatureSize - 1);
   w.put8(L::kSignature + L::kSignatureSize - 1, L::kFormat);
   uint32_t mask = spec.build.modules.mask();
-  w.put16(L::kModuleMask, uint16_t(mask));
-  w.put16(L::kModuleMask + 2, uint16_t(mask >> 16));
+  w.set(L::kModuleMask, mask);
 
-  w.put8(L::kFontMask, o.font_mask);
-  w.put8(L::kArgumentOption, o.argument_option);
-  w.put8(L::kBreakPolicyOption, o.break_policy);
+  w.set(L::kFontMask, o.font_mask);
+  w.set(L::kArgumentOption, o.argument_option);
+  w.set(L::kBreakPolicyOption, o.break_policy);
   CommandBytes table = command_table_for(spec.build.modules);
-  std::copy(table.begin(), table.end(), bytes.begin() + (L::kCommandTable - L::kOrigin));
+  std::copy(table.begin(), table.end(), bytes.begin() + (L::kCommandTable.offset - L::kOrigin));
   LinkBytes links = links_for(spec.build.modules);
-  std::copy(links.begin(), links.end(), bytes.begin() + (L::kEngineLinks - L::kOrigin));
+  std::copy(links.begin(), links.end(), bytes.begin() + (L::kEngineLinks.offset - L::kOrigin));
 }
 
 // The variables and engine values as the image holds them.
@@ -86,24 +94,25 @@ void write_engine_values(Writer& w, const BuildOptions& o) {
   w.var('H', 1);
   w.var('I', 0x17);
   w.var('J', 0x40);
-  w.put16(L::kEnvSize, o.env_size);
-  w.put16(L::kDisplaySegment, 0xB000);
-  w.put16(L::kOutputSegment, 0xB000);
-  w.put16(L::kBoxHeight, 5);
-  w.put16(L::kMenuMouseLeftLimit, 220);
-  w.put16(L::kMenuMouseRightLimit, 380);
-  w.put8(L::kBreakPolicy, o.break_policy);
-  w.put8(L::kCurrentWidth, 20);
-  w.put8(L::kCurrentHeight, 5);
-  w.put8(L::kCursorSize, 1);
-  w.put8(L::kBoxStyle, 2);
-  w.put8(L::kTextSize, 2);
-  w.put8(L::kTextOnShadow, 0x07);
-  w.put8(L::kShadowOnBackground, 0x07);
-  w.put16(L::kExecParameterBlock + 6, 0x5C);
-  w.put16(L::kExecParameterBlock + 10, 0x6C);
-  w.put8(L::kCurrentWindow + 2, 80);
-  w.put8(L::kCurrentWindow + 3, 25);
+  w.set(L::kEnvSize, o.env_size);
+  w.set(L::kDisplaySegment, 0xB000);
+  w.set(L::kOutputSegment, 0xB000);
+  w.set(L::kBoxHeight, 5);
+  w.set(L::kMenuMouseLeftLimit, 220);
+  w.set(L::kMenuMouseRightLimit, 380);
+  w.set(L::kBreakPolicy, o.break_policy);
+  w.set(L::kCurrentWidth, 20);
+  w.set(L::kCurrentHeight, 5);
+  w.set(L::kCursorSize, 1);
+  w.set(L::kBoxStyle, 2);
+  w.set(L::kTextSize, 2);
+  w.set(L::kTextOnShadow, 0x07);
+  w.set(L::kShadowOnBackground, 0x07);
+  using Exec = platform::ExecParameterBlock;
+  w.set(platform::field_at(L::kExecParameterBlock, Exec::kFcb1), {0, 0x5C});
+  w.set(platform::field_at(L::kExecParameterBlock, Exec::kFcb2), {0, 0x6C});
+  w.set(L::kWindowWidth, 80);
+  w.set(L::kWindowHeight, 25);
   for (const EngineMessage& m : kMessages) {
     for (size_t i = 0; i < m.text.size(); ++i) w.put8(uint16_t(m.offset + i), uint8_t(m.text[i]));
   }
@@ -125,7 +134,7 @@ std::string append_fonts(Writer& w, const ScriptImageSpec& spec) {
     if (L::kOrigin + bytes.size() + font.size() > 0xFFFF) {
       return "the fonts do not fit in the program's segment";
     }
-    w.put16(uint16_t(L::kFontTable + 2 * k), uint16_t(L::kOrigin + bytes.size()));
+    w.set(L::kFontTable.at(int(k)), uint16_t(L::kOrigin + bytes.size()));
     bytes.insert(bytes.end(), font.begin(), font.end());
   }
   return {};
@@ -134,12 +143,12 @@ std::string append_fonts(Writer& w, const ScriptImageSpec& spec) {
 // Where the script and the buffers after it lie, and the jump to the
 // start-up routine at its end.
 void write_script_positions(Writer& w, size_t script_start, uint16_t end, uint8_t font_mask) {
-  w.put16(L::kScriptStart, uint16_t(script_start));
-  w.put16(L::kScriptEnd, end);
+  w.set(L::kScriptStart, uint16_t(script_start));
+  w.set(L::kScriptEnd, end);
   uint16_t line_work = uint16_t(end + (font_mask ? L::kRowBufferSize : 0));
-  w.put16(L::kRowBufferPos, font_mask ? end : 0);
-  w.put16(L::kLineWorkPos, line_work);
-  w.put16(L::kFindBufferPos, uint16_t(line_work + L::kLineWorkSize));
+  w.set(L::kRowBufferPos, font_mask ? end : 0);
+  w.set(L::kLineWorkPos, line_work);
+  w.set(L::kFindBufferPos, uint16_t(line_work + L::kLineWorkSize));
   w.put8(L::kJump, 0xE9);
   w.put16(L::kJump + 1, uint16_t(end - (L::kJump + 3)));
 }
@@ -197,7 +206,7 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
     check.message = "menu program image of an unknown format";
     return check;
   }
-  uint32_t mask = word_at(file, L::kModuleMask) | (uint32_t(word_at(file, L::kModuleMask + 2)) << 16);
+  uint32_t mask = field(file, L::kModuleMask);
   ModuleSet modules(mask);
   if ((mask & ~ModuleSet::kAllMask) != 0 || (mask & kRequiredModules.mask()) != kRequiredModules.mask()) {
     check.message = "menu program image names an impossible module set";
@@ -205,8 +214,8 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
   }
   CommandBytes table = command_table_for(modules);
   LinkBytes links = links_for(modules);
-  if (!std::equal(table.begin(), table.end(), file.begin() + (L::kCommandTable - L::kOrigin)) ||
-      !std::equal(links.begin(), links.end(), file.begin() + (L::kEngineLinks - L::kOrigin))) {
+  if (!std::equal(table.begin(), table.end(), file.begin() + (L::kCommandTable.offset - L::kOrigin)) ||
+      !std::equal(links.begin(), links.end(), file.begin() + (L::kEngineLinks.offset - L::kOrigin))) {
     check.message = "menu program image: command table or links do not match its modules";
     return check;
   }
@@ -216,8 +225,8 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
       return check;
     }
   }
-  uint32_t start = word_at(file, L::kScriptStart);
-  uint32_t end = word_at(file, L::kScriptEnd);
+  uint32_t start = field(file, L::kScriptStart);
+  uint32_t end = field(file, L::kScriptEnd);
   uint32_t file_end = uint32_t(L::kOrigin + file.size());
   if (start < L::kEngineAreaEnd || start >= end || end > file_end) {
     check.message = "menu program image: script_start/script_end lie outside the file";
@@ -229,7 +238,7 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
   }
   // A font must lie between the engine area and the script, and fit there.
   for (uint16_t k = 0; k < L::kFontCount; ++k) {
-    uint32_t at = word_at(file, uint16_t(L::kFontTable + 2 * k));
+    uint32_t at = field(file, L::kFontTable.at(k));
     if (at == 0) continue;
     if (at < L::kEngineAreaEnd || at + 2 > start || at + word_at(file, uint16_t(at)) > start ||
         word_at(file, uint16_t(at)) < 2) {
@@ -237,16 +246,16 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
       return check;
     }
   }
-  uint8_t font_mask = file[L::kFontMask - L::kOrigin];
+  uint8_t font_mask = field(file, L::kFontMask);
   uint32_t limit = stack_limit_for(uint16_t(end), font_mask);
   if (limit + L::kStackSize > 0x10000) {
     check.message = "menu program image: no room for its buffers and stack";
     return check;
   }
   uint16_t line_work = uint16_t(end + (font_mask ? L::kRowBufferSize : 0));
-  if (word_at(file, L::kLineWorkPos) != line_work ||
-      word_at(file, L::kFindBufferPos) != uint16_t(line_work + L::kLineWorkSize) ||
-      word_at(file, L::kRowBufferPos) != (font_mask ? end : 0)) {
+  if (field(file, L::kLineWorkPos) != line_work ||
+      field(file, L::kFindBufferPos) != uint16_t(line_work + L::kLineWorkSize) ||
+      field(file, L::kRowBufferPos) != (font_mask ? end : 0)) {
     check.message = "menu program image: buffer positions do not follow the script";
     return check;
   }

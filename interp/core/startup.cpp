@@ -31,12 +31,12 @@ void install_native_handlers(Engine& e) {
   // The hook lies on the path of every DOS call: one comparison, then on.
   ints.install({seg, L::kCaptureExitCode}, [&m, seg](Registers& r) {
     platform::Memory& mem = m.memory();
-    if (r.ah() == 0x4C) mem.write8(seg, L::variable('A'), r.al());
-    m.interrupts().call(mem.read_far(platform::linear(seg, L::kSavedInt21)), r);
+    if (r.ah() == 0x4C) mem.write8(seg, L::variable('A').offset, r.al());
+    m.interrupts().call(mem.get(platform::linear(seg, 0), L::kSavedInt21), r);
   });
   ints.install({seg, L::kIgnoreBiosBreak}, [](Registers&) {});
   ints.install({seg, L::kOnCtrlC}, [&m, seg](Registers&) {
-    if (m.memory().read8(seg, L::kBreakPolicy) == 'A') return;
+    if (m.memory().get(platform::linear(seg, 0), L::kBreakPolicy) == 'A') return;
     dos::set_current_process(m, seg);
     dos::print_string(m, {seg, L::kMsgCtrlBreak});
     exit_engine(m, seg);
@@ -60,7 +60,7 @@ void scan_drives(Engine& e) {
 }
 
 void hook_dos_terminate(Engine& e) {
-  e.state().set_far(L::kSavedInt21, dos::get_vector(e.machine(), 0x21));
+  e.state().set(L::kSavedInt21, dos::get_vector(e.machine(), 0x21));
   set_vector(e, 0x21, L::kCaptureExitCode);
 }
 
@@ -148,10 +148,10 @@ void build_argument_list(Engine& e) {
 
 void shrink_memory(Engine& e) {
   EngineState& s = e.state();
-  uint32_t limit = stack_limit_for(s.script_end(), s.byte(L::kFontMask));
-  s.set_word(L::kStackLimit, uint16_t(limit));
+  uint32_t limit = stack_limit_for(s.script_end(), s.get(L::kFontMask));
+  s.set(L::kStackLimit, uint16_t(limit));
   uint32_t top = limit + L::kStackSize;
-  s.set_word(L::kStackPointer, uint16_t(top));  // 10000h wraps to 0: never, the loader checks
+  s.set(L::kStackPointer, uint16_t(top));  // 10000h wraps to 0: never, the loader checks
   dos::resize(e.machine(), e.segment(), uint16_t(top / 16));  // the result is not examined: free_kb tells what DOS has left
 }
 
@@ -161,7 +161,7 @@ void start_engine(Engine& e) {
   install_native_handlers(e);
   scan_drives(e);
 
-  s.set_word(L::kMemoryKb, bios::memory_size_kb(m));
+  s.set(L::kMemoryKb, bios::memory_size_kb(m));
 
   dos::Date date = dos::get_date(m);
   s.set_variable_low('S', uint8_t(date.year - 1900));
@@ -177,32 +177,32 @@ void start_engine(Engine& e) {
 
   bios::VideoMode video = bios::video_mode(m);
   if (video.mode != platform::kMonoMode) {
-    s.set_byte(L::kDisplayPage, video.page);
+    s.set(L::kDisplayPage, video.page);
     uint16_t seg = uint16_t(platform::kColourSegment + video.page * 0x100);
-    s.set_word(L::kDisplaySegment, seg);
-    s.set_word(L::kOutputSegment, seg);
+    s.set(L::kDisplaySegment, seg);
+    s.set(L::kOutputSegment, seg);
   }
 
   hook_dos_terminate(e);
 
   // An empty mouse vector means no driver is installed: the engine then runs
   // without a mouse and never calls through the vector.
-  s.set_byte(L::kInputMouseState, 0);
+  s.set(L::kInputMouseState, 0);
   if (m.interrupts().vector(0x33) != FarPtr{0, 0}) {
-    if (bios::reset_mouse(m) & 0x80) s.set_byte(L::kInputMouseState, 0x80);
+    if (bios::reset_mouse(m) & 0x80) s.set(L::kInputMouseState, 0x80);
   }
 
-  s.set_far(L::kSavedInt1B, dos::get_vector(m, 0x1B));
+  s.set(L::kSavedInt1B, dos::get_vector(m, 0x1B));
   install_break_handlers(e);
 
-  if (s.byte(L::kArgumentOption) == 1) {
+  if (s.get(L::kArgumentOption) == 1) {
     get_own_name(e);
     build_argument_list(e);
   }
 
   shrink_memory(e);
 
-  s.set_word(L::kFreeKb, uint16_t(dos::allocate(m, 0xFFFF).largest / 64));
+  s.set(L::kFreeKb, uint16_t(dos::allocate(m, 0xFFFF).largest / 64));
 
   run_script(e);
 }
@@ -210,7 +210,7 @@ void start_engine(Engine& e) {
 void cmd_break_mode(Engine& e) {
   EngineState& s = e.state();
   uint8_t letter = s.memory().read8(e.segment(), s.argument_pointer());
-  s.set_byte(L::kBreakPolicy, letter);
+  s.set(L::kBreakPolicy, letter);
   // Any letter but "A" makes a Ctrl-C that DOS detects end the program, so
   // DOS is asked to look for it on every call as "WB" does.
   dos::set_break_checking(e.machine(), letter != 'A');
@@ -233,7 +233,7 @@ void set_cursor_shape(Machine& m, uint8_t start, uint8_t end) {
 }
 
 void apply_cursor_size(Machine& m, const EngineState& s) {
-  uint8_t size = s.byte(L::kCursorSize) & 7;
+  uint8_t size = s.get(L::kCursorSize) & 7;
   if (size == 0) {
     hide_cursor(m);
     return;
@@ -248,7 +248,7 @@ void exit_engine(Machine& m, uint16_t seg) {
   EngineState s(m.memory(), seg);
   apply_cursor_size(m, s);
   for (auto [n, saved] : {std::pair{uint8_t(0x1B), L::kSavedInt1B}, std::pair{uint8_t(0x21), L::kSavedInt21}}) {
-    dos::set_vector(m, n, s.far(saved));
+    dos::set_vector(m, n, s.get(saved));
   }
   dos::set_current_process(m, seg);
   dos::terminate(m, s.variable_low('A'));

@@ -35,7 +35,7 @@ struct BigText {
   uint8_t line_style = 0;
 
   EngineState& s() { return e.state(); }
-  uint16_t buffer() { return s().word(L::kRowBufferPos); }
+  uint16_t buffer() { return s().get(L::kRowBufferPos); }
   uint8_t cell(int row, int column) { return s().byte(uint16_t(buffer() + row * kBufferColumns + column)); }
   // The RowBuffer holds 7 rows of 80 cells; a glyph cell outside it is
   // dropped, so neither a long text nor a font drawn taller or wider than
@@ -45,17 +45,17 @@ struct BigText {
   }
 
   void read_text_size() {
-    uint8_t previous = s().byte(L::kTextSize);
+    uint8_t previous = s().get(L::kTextSize);
     uint8_t size = uint8_t(parse_field(e, previous, previous).value);
     if (size == 0 || size > 14) size = 3;
-    s().set_byte(L::kTextSize, size);
+    s().set(L::kTextSize, size);
   }
 
   void map_text_size() {
-    uint8_t size = s().byte(L::kTextSize);
+    uint8_t size = s().get(L::kTextSize);
     line_style = 0;
     spacing = 0;
-    s().set_byte(L::kShadowFlag, 0);
+    s().set(L::kShadowFlag, 0);
     if (size >= 9) {
       size = uint8_t(size - 5);
       for (;;) {
@@ -66,23 +66,23 @@ struct BigText {
     } else if (size < 6) {
       return;
     } else {
-      if (s().display_segment() != platform::kMonoSegment) s().set_byte(L::kShadowFlag, 1);
+      if (s().display_segment() != platform::kMonoSegment) s().set(L::kShadowFlag, 1);
       size = uint8_t(size - 5);
     }
     uint8_t text_colour = s().variable_low(kTextColourVar);
     uint8_t accent = s().variable_low(kAccentColourVar);
-    s().set_byte(L::kShadowOnBackground, uint8_t((text_colour & 0xF0) + (accent >> 4)));
-    s().set_byte(L::kTextOnShadow, uint8_t((text_colour & 0x0F) + (accent & 0xF0)));
-    s().set_byte(L::kTextSize, size);
+    s().set(L::kShadowOnBackground, uint8_t((text_colour & 0xF0) + (accent >> 4)));
+    s().set(L::kTextOnShadow, uint8_t((text_colour & 0x0F) + (accent & 0xF0)));
+    s().set(L::kTextSize, size);
   }
 
   bool find_font() {
-    uint8_t font = s().byte(L::kTextSize);
-    if (font < 1 || font > 5 || (s().byte(L::kFontMask) & (1u << (font - 1))) == 0) return false;
+    uint8_t font = s().get(L::kTextSize);
+    if (font < 1 || font > 5 || (s().get(L::kFontMask) & (1u << (font - 1))) == 0) return false;
     // The FontTable has no entry for font 5, and an entry of 0 is a font the
     // image does not carry: both count as absent.
     if (font > L::kFontCount) return false;
-    uint16_t block = s().word(uint16_t(L::kFontTable + 2 * (font - 1)));
+    uint16_t block = s().get(L::kFontTable.at(font - 1));
     if (block == 0) return false;
     uint16_t length = s().word(block);
     if (length < F::kLengthBytes) return false;
@@ -196,12 +196,12 @@ void cmd_big_text(Engine& e) {
     bool drawn = false;
     for (int c = 0; c < end && !drawn; ++c) drawn = b.cell(r, c) != 0x20;
     if (drawn && e.links().put_text) {
-      s.set_word(L::kOutputText, uint16_t(b.buffer() + r * kBufferColumns));
+      s.set(L::kOutputText, uint16_t(b.buffer() + r * kBufferColumns));
       e.links().put_text(e);
     }
-    s.set_byte(L::kOutputRow, uint8_t(s.byte(L::kOutputRow) + 1));
+    s.set(L::kOutputRow, uint8_t(s.get(L::kOutputRow) + 1));
   }
-  s.set_byte(L::kOutputRow, s.variable_low('B'));
+  s.set(L::kOutputRow, s.variable_low('B'));
 }
 
 void cmd_marquee(Engine& e) {
@@ -209,8 +209,8 @@ void cmd_marquee(Engine& e) {
   EngineState& s = e.state();
   parse_row_col(e);
   ScreenRect w = current_window(s);
-  uint8_t width = uint8_t(parse_field(e, s.byte(L::kCurrentWidth), uint8_t(w.width - 1)).value);
-  s.set_byte(L::kCurrentWidth, width);
+  uint8_t width = uint8_t(parse_field(e, s.get(L::kCurrentWidth), uint8_t(w.width - 1)).value);
+  s.set(L::kCurrentWidth, width);
   if (s.variable_low('C') == 0xFF) s.set_variable_low('C', width > w.width ? 0 : uint8_t((w.width - width) / 2));
   b.read_text_size();
   b.read_text_size();
@@ -223,7 +223,7 @@ void cmd_marquee(Engine& e) {
   // TextScreen is read or written.
   platform::Memory& mem = e.memory();
   uint16_t screen = s.display_segment();
-  int top = w.top + s.byte(L::kOutputRow);
+  int top = w.top + s.get(L::kOutputRow);
   int origin = w.left + s.variable_low('C');
   int entry = std::min(origin + int(width), platform::kScreenColumns - 1);
   int rows = std::min(int(b.height), platform::kScreenRows - top);

@@ -27,7 +27,7 @@ constexpr int kLastRow = 255;
 
 // Hands the row built at `row` (NUL-ended) to put_text.
 void write_row(Engine& e, uint16_t row) {
-  e.state().set_word(L::kOutputText, row);
+  e.state().set(L::kOutputText, row);
   if (e.links().put_text) e.links().put_text(e);
 }
 
@@ -75,8 +75,8 @@ struct FillText {
 // writes it; gives back where the next row goes on.
 uint16_t build_fill_row(Engine& e, const FillText& text, uint16_t read) {
   EngineState& s = e.state();
-  uint16_t row = s.word(L::kRowBufferPos);
-  uint8_t width = s.byte(L::kCurrentWidth);
+  uint16_t row = s.get(L::kRowBufferPos);
+  uint8_t width = s.get(L::kCurrentWidth);
   for (uint16_t i = 0; i < width; ++i) {
     // An empty text fills with blanks.
     uint8_t c = text.length ? s.byte(uint16_t(text.start + read)) : uint8_t(' ');
@@ -91,14 +91,14 @@ uint16_t build_fill_row(Engine& e, const FillText& text, uint16_t read) {
 // A build without big letters keeps no RowBuffer (its position word is 0):
 // the box then has nowhere to build its rows and writes none, rather than
 // build them over the program segment prefix.
-bool has_row_buffer(const EngineState& s) { return s.word(L::kRowBufferPos) != 0; }
+bool has_row_buffer(const EngineState& s) { return s.get(L::kRowBufferPos) != 0; }
 
 }  // namespace
 
 void build_frame_row(Engine& e, uint8_t first, uint8_t fill, uint8_t last) {
   EngineState& s = e.state();
-  uint16_t row = s.word(L::kRowBufferPos);
-  uint8_t width = s.byte(L::kCurrentWidth);
+  uint16_t row = s.get(L::kRowBufferPos);
+  uint8_t width = s.get(L::kCurrentWidth);
   uint16_t at = row;
   if (width >= 2) s.set_byte(at++, first);
   for (int i = 2; i < width; ++i) s.set_byte(at++, fill);
@@ -109,18 +109,18 @@ void build_frame_row(Engine& e, uint8_t first, uint8_t fill, uint8_t last) {
 
 void draw_box_frame(Engine& e) {
   EngineState& s = e.state();
-  uint16_t height = s.word(L::kBoxHeight);
-  uint8_t width = s.byte(L::kCurrentWidth);
-  uint8_t top = s.byte(L::kOutputRow);
-  s.set_byte(L::kCurrentHeight, uint8_t(height));
+  uint16_t height = s.get(L::kBoxHeight);
+  uint8_t width = s.get(L::kCurrentWidth);
+  uint8_t top = s.get(L::kOutputRow);
+  s.set(L::kCurrentHeight, uint8_t(height));
   // A box of no cells (width or height 0, also a width that wrapped to 0
   // when B added 2) has no rows and no shadow: it draws nothing rather than
   // count a row of 0 down through 65536 rows or 256 cells.
   if (width != 0 && height != 0 && has_row_buffer(s)) {
-    const FrameStyle& f = kFrameTable[s.byte(L::kBoxStyle) & kStyleMask];
+    const FrameStyle& f = kFrameTable[s.get(L::kBoxStyle) & kStyleMask];
     int rows = std::min<int>(height, kLastRow - top + 1);
     for (int i = 0; i < rows; ++i) {
-      s.set_byte(L::kOutputRow, uint8_t(top + i));
+      s.set(L::kOutputRow, uint8_t(top + i));
       if (i == 0) {
         build_frame_row(e, f.top_left, f.top, f.top_right);
       } else if (i == height - 1) {
@@ -129,11 +129,11 @@ void draw_box_frame(Engine& e) {
         build_frame_row(e, f.side, f.inside, f.side);
       }
     }
-    if (s.byte(L::kShadowFlag)) draw_shadow(e, top, width, height);
+    if (s.get(L::kShadowFlag)) draw_shadow(e, top, width, height);
   }
-  s.set_byte(L::kOutputRow, s.variable_low('B'));
-  s.set_byte(L::kMergeFlag, 0);
-  s.set_word(L::kBoxHeight, 0);
+  s.set(L::kOutputRow, s.variable_low('B'));
+  s.set(L::kMergeFlag, 0);
+  s.set(L::kBoxHeight, 0);
 }
 
 void fill_box_text(Engine& e) {
@@ -149,18 +149,18 @@ void fill_box_text(Engine& e) {
   } else {
     while (s.byte(uint16_t(text.start + text.length)) != 0) ++text.length;
   }
-  uint16_t height = s.word(L::kBoxHeight);
-  uint8_t top = s.byte(L::kOutputRow);
-  if (s.byte(L::kCurrentWidth) != 0 && has_row_buffer(s)) {
+  uint16_t height = s.get(L::kBoxHeight);
+  uint8_t top = s.get(L::kOutputRow);
+  if (s.get(L::kCurrentWidth) != 0 && has_row_buffer(s)) {
     int rows = std::min<int>(height, kLastRow - top + 1);
     uint16_t read = 0;
     for (int i = 0; i < rows; ++i) {
-      s.set_byte(L::kOutputRow, uint8_t(top + i));
+      s.set(L::kOutputRow, uint8_t(top + i));
       read = build_fill_row(e, text, read);
     }
   }
-  s.set_byte(L::kOutputRow, uint8_t(top + height));
-  s.set_word(L::kBoxHeight, 0);
+  s.set(L::kOutputRow, uint8_t(top + height));
+  s.set(L::kBoxHeight, 0);
 }
 
 void cmd_box(Engine& e) {
@@ -173,15 +173,15 @@ void cmd_box(Engine& e) {
   parse_row_col(e);
   parse_size(e);
   if (sub == 'B') {
-    s.set_word(L::kBoxHeight, uint16_t(s.word(L::kBoxHeight) + 2));
-    s.set_byte(L::kCurrentWidth, uint8_t(s.byte(L::kCurrentWidth) + 2));
+    s.set(L::kBoxHeight, uint16_t(s.get(L::kBoxHeight) + 2));
+    s.set(L::kCurrentWidth, uint8_t(s.get(L::kCurrentWidth) + 2));
   }
   if (sub == 'C') {
-    s.set_byte(L::kPaintOnly, 1);
-    s.set_byte(L::kPaintRule, uint8_t(parse_field(e, s.byte(L::kPaintRule), 0).value));
-    s.set_byte(L::kShadowFlag, 0);
-    s.set_byte(L::kBoxStyle, 0);
-    s.set_byte(L::kMergeFlag, 0);
+    s.set(L::kPaintOnly, 1);
+    s.set(L::kPaintRule, uint8_t(parse_field(e, s.get(L::kPaintRule), 0).value));
+    s.set(L::kShadowFlag, 0);
+    s.set(L::kBoxStyle, 0);
+    s.set(L::kMergeFlag, 0);
     draw_box_frame(e);
     return;
   }
@@ -189,11 +189,11 @@ void cmd_box(Engine& e) {
     fill_box_text(e);
     return;
   }
-  if (sub == 'D') s.set_byte(L::kMergeFlag, kMergeBit);
-  uint8_t style = uint8_t(parse_field(e, s.byte(L::kBoxStyle), 1).value);
-  s.set_byte(L::kBoxStyle, style & kStyleMask);
-  s.set_byte(L::kShadowFlag, style & kShadowBit);
-  s.set_byte(L::kMergeFlag, uint8_t((s.byte(L::kMergeFlag) | style) & kMergeBit));
+  if (sub == 'D') s.set(L::kMergeFlag, kMergeBit);
+  uint8_t style = uint8_t(parse_field(e, s.get(L::kBoxStyle), 1).value);
+  s.set(L::kBoxStyle, style & kStyleMask);
+  s.set(L::kShadowFlag, style & kShadowBit);
+  s.set(L::kMergeFlag, uint8_t((s.get(L::kMergeFlag) | style) & kMergeBit));
   if (sub == 'E') {
     explode_box(e);
   } else {

@@ -28,7 +28,7 @@ void set_nibble(Engine& e, uint8_t var, int shift) {
 
 void fill_cells(Engine& e, int top, int left, int height, int width, uint8_t attribute) {
   platform::Memory& mem = e.memory();
-  uint16_t seg = e.state().word(L::kOutputSegment);
+  uint16_t seg = e.state().get(L::kOutputSegment);
   // A window past the screen's right or bottom edge is cleared only where
   // it covers the TextScreen.
   for (int r = top; r < top + height && r < kScreenRows; ++r) {

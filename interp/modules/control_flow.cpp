@@ -46,7 +46,7 @@ void find_label(Engine& e, uint16_t name) {
     s.set_current_line(*line);
     return;
   }
-  uint16_t fallback = s.word(L::kFallbackLabel);
+  uint16_t fallback = s.get(L::kFallbackLabel);
   if (fallback == 0 || fallback == name) exit_engine(e);
   if (auto line = search(s, fallback)) {
     s.set_current_line(*line);
@@ -71,7 +71,7 @@ void cmd_flow(Engine& e) {
       find_label(e, name);
       break;
     case 'C':
-      s.set_word(L::kFallbackLabel, uint16_t(s.current_line() + 2));
+      s.set(L::kFallbackLabel, uint16_t(s.current_line() + 2));
       break;
     case 'D': {
       std::optional<uint16_t> back = pop_return_point(e);

@@ -18,7 +18,7 @@ void cmd_cursor(Engine& e) {
   if (variant != 0) s.set_argument_pointer(uint16_t(p + 1));
   if (variant != '2') {
     FieldValue size = parse_number(e);
-    if (!size.empty) s.set_byte(L::kCursorSize, uint8_t(size.value & 7));
+    if (!size.empty) s.set(L::kCursorSize, uint8_t(size.value & 7));
   }
   uint16_t position = bios::cursor(e.machine(), s.display_page()).position;
   uint8_t row = uint8_t(position >> 8), column = uint8_t(position);

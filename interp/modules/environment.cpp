@@ -50,7 +50,7 @@ void WorkingEnvironment::scan() {
     while (p + 2 < size_ && !(at(p) == 0 && at(uint16_t(p + 1)) == 0)) ++p;
     end = uint16_t(p + 1);
   }
-  s.set_word(L::kEnvEnd, end);
+  s.set(L::kEnvEnd, end);
   // The two zero bytes at the end are never part of the list; a copy cut
   // right before them leaves no room rather than a negative count.
   s.set_variable(kEnvFreeCode, size_ >= end + 2u ? uint16_t(size_ - 2 - end) : 0);
@@ -60,7 +60,7 @@ std::optional<uint16_t> WorkingEnvironment::find_entry(std::string_view name) {
   EngineState& s = engine_.state();
   size_t n = 0;
   while (n < name.size() && uint8_t(name[n]) > 0x20 && name[n] != '=') ++n;
-  uint16_t end = s.word(L::kEnvEnd);
+  uint16_t end = s.get(L::kEnvEnd);
   uint16_t entry = 0;
   while (entry < end) {
     bool match = true;
@@ -68,7 +68,7 @@ std::optional<uint16_t> WorkingEnvironment::find_entry(std::string_view name) {
       match = at(uint16_t(entry + i)) == upper_char(uint8_t(name[i]));
     }
     if (match && at(uint16_t(entry + n)) == '=') {
-      s.set_word(L::kFoundEntry, entry);
+      s.set(L::kFoundEntry, entry);
       return entry;
     }
     while (entry < end && at(entry) != 0) ++entry;
@@ -80,7 +80,7 @@ std::optional<uint16_t> WorkingEnvironment::find_entry(std::string_view name) {
 void WorkingEnvironment::delete_found() {
   EngineState& s = engine_.state();
   platform::Memory& mem = engine_.memory();
-  uint16_t found = s.word(L::kFoundEntry);
+  uint16_t found = s.get(L::kFoundEntry);
   uint16_t limit = uint16_t(size_ - 2);
   uint16_t next = found;
   while (next < limit && at(next) != 0) ++next;
@@ -88,14 +88,14 @@ void WorkingEnvironment::delete_found() {
   uint16_t removed = uint16_t(next - found);
   for (uint16_t p = next; p < limit; ++p) mem.write8(segment_, uint16_t(p - removed), at(p));
   for (uint16_t p = uint16_t(limit - removed); p < limit; ++p) mem.write8(segment_, p, 0);
-  s.set_word(L::kEnvEnd, uint16_t(s.word(L::kEnvEnd) - removed));
+  s.set(L::kEnvEnd, uint16_t(s.get(L::kEnvEnd) - removed));
   s.set_variable(kEnvFreeCode, uint16_t(s.variable(kEnvFreeCode) + removed));
 }
 
 void WorkingEnvironment::append(std::string_view text) {
   EngineState& s = engine_.state();
   platform::Memory& mem = engine_.memory();
-  uint16_t end = s.word(L::kEnvEnd);
+  uint16_t end = s.get(L::kEnvEnd);
   size_t eq = text.find('=');
   std::string entry;
   if (eq != std::string_view::npos && eq + 1 < text.size()) {
@@ -113,7 +113,7 @@ void WorkingEnvironment::append(std::string_view text) {
     final_nul = end + entry.size() + 1;
   }
   if (final_nul + 2 < size_) mem.write8(segment_, uint16_t(final_nul), 0);
-  s.set_word(L::kEnvEnd, uint16_t(final_nul));
+  s.set(L::kEnvEnd, uint16_t(final_nul));
   s.set_variable(kEnvFreeCode, size_ > final_nul ? uint16_t(size_ - final_nul - 1) : 0);
 }
 

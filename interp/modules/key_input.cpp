@@ -44,18 +44,18 @@ std::optional<KeyCode> keys_from_mouse(Engine& e) {
   uint16_t x = mouse.x, y = mouse.y;
   std::optional<KeyCode> key;
   if (mouse.buttons & 1) {
-    if (s.byte(L::kInputMouseState) != 0x80) {
-      s.set_byte(L::kInputMouseState, 0x80);
+    if (s.get(L::kInputMouseState) != 0x80) {
+      s.set(L::kInputMouseState, 0x80);
       key = kKeyEnter;
     }
   } else {
-    s.set_byte(L::kInputMouseState, 0x81);
+    s.set(L::kInputMouseState, 0x81);
   }
   if (!key) {
-    if (x >= s.word(L::kMenuMouseRightLimit)) {
+    if (x >= s.get(L::kMenuMouseRightLimit)) {
       key = kKeyRight;
       set_pointer(e, kHomeX, y);
-    } else if (x <= s.word(L::kMenuMouseLeftLimit)) {
+    } else if (x <= s.get(L::kMenuMouseLeftLimit)) {
       key = kKeyLeft;
       set_pointer(e, kHomeX, y);
     } else if (y < kUpBelow) {
@@ -66,15 +66,15 @@ std::optional<KeyCode> keys_from_mouse(Engine& e) {
       set_pointer(e, x, kHomeY);
     }
   }
-  if (key) s.set_byte(L::kInputMouseEvents, uint8_t(s.byte(L::kInputMouseEvents) + 1));
+  if (key) s.set(L::kInputMouseEvents, uint8_t(s.get(L::kInputMouseEvents) + 1));
   return key;
 }
 
 std::optional<KeyCode> wait_key(Engine& e) {
   EngineState& s = e.state();
   platform::Machine& m = e.machine();
-  s.set_byte(L::kInputMouseEvents, 0);
-  uint8_t timeout = s.byte(L::kKeyTimeout);
+  s.set(L::kInputMouseEvents, 0);
+  uint8_t timeout = s.get(L::kKeyTimeout);
   DayTime start{};
   uint32_t deadline = 0;  // hundredths since midnight of the start's day
   uint32_t now_centis = 0;
@@ -84,7 +84,7 @@ std::optional<KeyCode> wait_key(Engine& e) {
     deadline = now_centis + uint32_t(timeout) * 100;
   }
   while (true) {
-    bool mouse = s.byte(L::kInputMouseState) != 0;
+    bool mouse = s.get(L::kInputMouseState) != 0;
     // The idle call sleeps as long as nothing can happen: until a key when
     // there is neither a deadline nor a mouse to poll, else until the
     // deadline (converted from the DOS time to machine time) or the next

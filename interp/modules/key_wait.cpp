@@ -32,14 +32,14 @@ void flush_keyboard(Engine& e) {
 void cmd_wait_key(Engine& e) {
   EngineState& s = e.state();
   uint8_t variant = take_variant(e);
-  FieldValue f = parse_field(e, s.byte(L::kKeyTimeout), 0);
+  FieldValue f = parse_field(e, s.get(L::kKeyTimeout), 0);
   if (f.empty) {
-    s.set_byte(L::kKeyTimeout, 0);
+    s.set(L::kKeyTimeout, 0);
   } else if (uint8_t(f.value) == 0) {
     flush_keyboard(e);
     return;
   } else {
-    s.set_byte(L::kKeyTimeout, uint8_t(f.value));
+    s.set(L::kKeyTimeout, uint8_t(f.value));
   }
   // A build without the keys module has no way to wait: the line then ends
   // as a timeout does.

@@ -65,7 +65,7 @@ void fill_fcbs(Engine& e, uint16_t from) {
 // ">" or ">>" in the arguments: cuts them there and opens the file.
 void parse_redirection(Engine& e, uint16_t args) {
   EngineState& s = e.state();
-  s.set_word(L::kRedirectHandle, 0);
+  s.set(L::kRedirectHandle, 0);
   uint16_t p = args;
   while (at(e, p) != 0 && at(e, p) != '>') ++p;
   if (at(e, p) == 0) return;
@@ -79,28 +79,28 @@ void parse_redirection(Engine& e, uint16_t args) {
   put(e, end, 0);
   if (append) {
     if (std::optional<uint16_t> handle = dos::open(e.machine(), own(e, name), dos::kOpenWrite).if_ok()) {
-      s.set_word(L::kRedirectHandle, *handle);
+      s.set(L::kRedirectHandle, *handle);
       dos::seek(e.machine(), *handle, dos::SeekFrom::end);
       return;
     }
   }
   if (std::optional<uint16_t> handle = dos::create(e.machine(), own(e, name)).if_ok()) {
-    s.set_word(L::kRedirectHandle, *handle);
+    s.set(L::kRedirectHandle, *handle);
   }
 }
 
 bool exec_program(Engine& e) {
   EngineState& s = e.state();
-  uint16_t redirect = s.word(L::kRedirectHandle);
+  uint16_t redirect = s.get(L::kRedirectHandle);
   std::optional<dos::OutputRedirection> redirection;
   if (redirect != 0) {
     redirection = dos::redirect_standard_output(e.machine(), redirect);
-    if (redirection->saved) s.set_word(L::kSavedStdout, *redirection->saved);
+    if (redirection->saved) s.set(L::kSavedStdout, *redirection->saved);
   }
   bool ok = dos::exec(e.machine(), own(e, L::kPathBuffer), own(e, L::kExecParameterBlock)).ok;
   if (redirection) {
     dos::restore_standard_output(e.machine(), *redirection);
-    s.set_word(L::kRedirectHandle, 0);
+    s.set(L::kRedirectHandle, 0);
   }
   return ok;
 }
@@ -124,7 +124,7 @@ void run_shell(Engine& e, uint16_t text, uint16_t fcb_text) {
   }
   for (size_t i = 0; i < comspec.size(); ++i) put(e, uint16_t(L::kPathBuffer + i), uint8_t(comspec[i]));
   put(e, uint16_t(L::kPathBuffer + comspec.size()), 0);
-  e.state().set_word(L::kRedirectHandle, 0);
+  e.state().set(L::kRedirectHandle, 0);
   if (!build_tail(e, "/C ", text, line_end(e, text))) {
     bad_command(e);
     return;
@@ -152,8 +152,8 @@ FoundKind find_program(Engine& e, uint16_t target) {
   }
   put(e, write, '.');
   uint16_t slot = uint16_t(write + 1);
-  s.set_word(L::kExtensionSlot, slot);
-  s.set_word(L::kLaunchArguments, read);
+  s.set(L::kExtensionSlot, slot);
+  s.set(L::kLaunchArguments, read);
   for (const char* ext : {"COM", "EXE", "BAT"}) {
     for (int i = 0; i < 3; ++i) put(e, uint16_t(slot + i), uint8_t(ext[i]));
     put(e, uint16_t(slot + 3), 0);
@@ -172,7 +172,7 @@ FoundKind find_program(Engine& e, uint16_t target) {
 
 void launch_program(Engine& e) {
   EngineState& s = e.state();
-  dos::set_dta(e.machine(), own(e, s.word(L::kFindBufferPos)));
+  dos::set_dta(e.machine(), own(e, s.get(L::kFindBufferPos)));
 
   uint16_t name = s.argument_pointer();
   if (at(e, name) != 0) ++name;  // the variant letter
@@ -206,14 +206,14 @@ void launch_program(Engine& e) {
   }
 
   if (kind == FoundKind::batch) {
-    run_shell(e, name, s.word(L::kLaunchArguments));
+    run_shell(e, name, s.get(L::kLaunchArguments));
   } else if (kind == FoundKind::program) {
-    uint16_t args = s.word(L::kLaunchArguments);
+    uint16_t args = s.get(L::kLaunchArguments);
     parse_redirection(e, args);
     if (!build_tail(e, "", args, line_end(e, args))) {
-      uint16_t redirect = s.word(L::kRedirectHandle);
+      uint16_t redirect = s.get(L::kRedirectHandle);
       if (redirect) dos::close(e.machine(), redirect);
-      s.set_word(L::kRedirectHandle, 0);
+      s.set(L::kRedirectHandle, 0);
       bad_command(e);
     } else {
       fill_fcbs(e, args);

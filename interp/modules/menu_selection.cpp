@@ -59,29 +59,29 @@ class MenuRun {
     if (variant_ != 0) s_.set_argument_pointer(uint16_t(p + 1));
     parse_row_col(e_);
     parse_size(e_);
-    if (int16_t(s_.word(L::kBoxHeight)) < 1) s_.set_word(L::kBoxHeight, 1);
-    s_.set_byte(L::kMenuColumns, uint8_t(parse_field(e_, s_.byte(L::kMenuColumns), 1).value));
-    s_.set_byte(L::kKeyTimeout, uint8_t(parse_field(e_, 0, 0).value));
-    s_.set_byte(L::kMenuUnlit, uint8_t(parse_field(e_, 0, 0).value));
-    s_.set_byte(L::kMenuItem, uint8_t(parse_field(e_, s_.byte(L::kMenuItem), s_.variable_low('A')).value));
-    rows_ = uint8_t(s_.word(L::kBoxHeight));
-    columns_ = s_.byte(L::kMenuColumns);
-    width_ = s_.byte(L::kCurrentWidth);
-    unlit_ = s_.byte(L::kMenuUnlit);
+    if (int16_t(s_.get(L::kBoxHeight)) < 1) s_.set(L::kBoxHeight, 1);
+    s_.set(L::kMenuColumns, uint8_t(parse_field(e_, s_.get(L::kMenuColumns), 1).value));
+    s_.set(L::kKeyTimeout, uint8_t(parse_field(e_, 0, 0).value));
+    s_.set(L::kMenuUnlit, uint8_t(parse_field(e_, 0, 0).value));
+    s_.set(L::kMenuItem, uint8_t(parse_field(e_, s_.get(L::kMenuItem), s_.variable_low('A')).value));
+    rows_ = uint8_t(s_.get(L::kBoxHeight));
+    columns_ = s_.get(L::kMenuColumns);
+    width_ = s_.get(L::kCurrentWidth);
+    unlit_ = s_.get(L::kMenuUnlit);
   }
 
   void set_up_mouse() {
-    if (s_.byte(L::kInputMouseState) == 0) return;
+    if (s_.get(L::kInputMouseState) == 0) return;
     // The limits follow the item width so that a move of about one item
     // gives Left or Right. A width of 0 would put both limits on the
     // pointer's home, where every poll would give Right: it counts as 1.
     uint16_t m = uint16_t(8 * std::clamp<int>(width_, 1, 20));
-    s_.set_word(L::kMenuMouseLeftLimit, uint16_t(kMouseHomeX - m));
-    s_.set_word(L::kMenuMouseRightLimit, uint16_t(kMouseHomeX + m));
+    s_.set(L::kMenuMouseLeftLimit, uint16_t(kMouseHomeX - m));
+    s_.set(L::kMenuMouseRightLimit, uint16_t(kMouseHomeX + m));
     platform::bios::set_mouse_position(e_.machine(), kMouseHomeX, kMouseHomeY);
     // A button still down from the click that started this menu must be
     // released before a press selects.
-    s_.set_byte(L::kInputMouseState, uint8_t(s_.byte(L::kInputMouseState) & 0x80));
+    s_.set(L::kInputMouseState, uint8_t(s_.get(L::kInputMouseState) & 0x80));
   }
 
   void place_grid() {
@@ -90,14 +90,14 @@ class MenuRun {
       uint8_t p = uint8_t(width_ * columns_);
       s_.set_variable_low('C', p > w.width ? 0 : uint8_t((w.width - p) / 2));
     }
-    first_row_ = w.top + s_.byte(L::kOutputRow);
+    first_row_ = w.top + s_.get(L::kOutputRow);
     first_column_ = w.left + s_.variable_low('C');
   }
 
   void start_position() {
     uint8_t n = uint8_t(rows_ * columns_);
-    if (s_.byte(L::kMenuItem) >= n) s_.set_byte(L::kMenuItem, n);
-    uint8_t i = s_.byte(L::kMenuItem);
+    if (s_.get(L::kMenuItem) >= n) s_.set(L::kMenuItem, n);
+    uint8_t i = s_.get(L::kMenuItem);
     if (i == 0 || i >= 128) i = 1;
     column_ = uint8_t((i - 1) / rows_);
     row_ = uint8_t((i - 1) % rows_);
@@ -157,7 +157,7 @@ class MenuRun {
       if (ch < '0' || ch > 'z') return false;
       return menu_find_letter(ch >= 'a' ? uint8_t(ch & 0xDF) : ch);
     }
-    bool mouse = s_.byte(L::kInputMouseEvents) != 0;
+    bool mouse = s_.get(L::kInputMouseEvents) != 0;
     uint8_t last_row = uint8_t(rows_ - 1), last_column = uint8_t(columns_ - 1);
     switch (uint8_t(key >> 8)) {
       case scan::kUp:

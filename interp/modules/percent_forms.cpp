@@ -185,7 +185,7 @@ uint16_t expand_percent_form(Engine& e, uint16_t read, LineWriter& out) {
   }
   if (c1 == '?' && c3 == '%' && write_built_in(e, c2, out)) return uint16_t(read + 3);
   if (c1 >= '0' && c1 <= '9') {
-    write_word(e, uint8_t(c1 - '0' + e.state().byte(L::kArgShift)), out);
+    write_word(e, uint8_t(c1 - '0' + e.state().get(L::kArgShift)), out);
     return uint16_t(read + 1);
   }
   // A name form without its closing "%" ends at the end of the line.

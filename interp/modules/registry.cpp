@@ -71,7 +71,7 @@ EngineTables tables_for(ModuleSet modules) {
   if (modules.has(Module::box_merging)) t.links.box_arm_bits = kBoxArmBits.data();
   if (modules.has(Module::string_expressions)) t.links.eval_string_expression = eval_string_expression;
   if (modules.has(Module::keys_and_text_output)) t.links.wait_key = wait_key;
-  if (modules.has(Module::window_stack)) t.links.window_flag = layout::kDropFlag;
+  if (modules.has(Module::window_stack)) t.links.window_flag = layout::kDropFlag.offset;
   return t;
 }
 

@@ -50,7 +50,7 @@ class TextWindow {
     width_ = std::min<int>(w.width, kScreenColumns - left_);
     height_ = std::min<int>(w.height, kScreenRows - top_row_);
     origin_ = uint16_t((top_row_ * kScreenColumns + left_) * 2);
-    out_seg_ = s_.word(L::kOutputSegment);
+    out_seg_ = s_.get(L::kOutputSegment);
     // The status cells stop at the end of the row above the window rather
     // than running on into the window's own first row.
     saved_count_ = top_row_ > 0 ? std::min<int>(kSavedStatusCells, kScreenColumns - left_) : 0;
@@ -157,7 +157,7 @@ bool TextWindow::open_file() {
 }
 
 void TextWindow::read_file() {
-  s_.set_word(L::kFileHandle, handle_);
+  s_.set(L::kFileHandle, handle_);
   dos::Result read = dos::read(e_.machine(), handle_, {file_seg_, 0}, kTextFileLimit);
   // A read that fails after the open shows an empty window: the error code
   // is no byte count.
@@ -265,7 +265,7 @@ uint32_t TextWindow::show_text_window_row(uint32_t pos, uint16_t offset) {
 bool TextWindow::text_window_key() {
   // A build without the key wait can only show the file once.
   if ((flags_ & kQuickFlag) || !e_.links().wait_key) return false;
-  s_.set_byte(L::kKeyTimeout, 0);
+  s_.set(L::kKeyTimeout, 0);
   std::optional<platform::KeyCode> k = e_.links().wait_key(e_);
   // Without a time limit the wait always brings a key; should it not, there
   // is nothing left to scroll with.

@@ -49,7 +49,7 @@ uint8_t paint_span(Engine& e, const Span& span) {
   EngineState& s = e.state();
   platform::Memory& mem = e.memory();
   uint8_t attr = s.variable_low(kTextColourVar);
-  uint8_t rule = s.byte(L::kPaintRule);
+  uint8_t rule = s.get(L::kPaintRule);
   auto char_at = [&](uint16_t i) { return mem.read8(span.segment, cell(span, i)); };
   auto paint = [&](uint16_t i) { mem.write8(span.segment, uint16_t(cell(span, i) + 1), attr); };
   uint8_t end = uint8_t(span.column + span.count);
@@ -99,9 +99,9 @@ uint8_t paint_span(Engine& e, const Span& span) {
 Cell map_shadow_glyph(const EngineState& s, uint8_t c) {
   uint8_t text = s.variable_low(kTextColourVar);
   if (c < F::kShadowUpper || c == F::kFiller) return {c, text};
-  bool shadow = s.display_segment() != kMonoSegment && s.byte(L::kShadowFlag) != 0;
-  uint8_t on_shadow = s.byte(L::kTextOnShadow);
-  uint8_t on_background = s.byte(L::kShadowOnBackground);
+  bool shadow = s.display_segment() != kMonoSegment && s.get(L::kShadowFlag) != 0;
+  uint8_t on_shadow = s.get(L::kTextOnShadow);
+  uint8_t on_background = s.get(L::kShadowOnBackground);
   switch (c) {
     case F::kShadowUpper: return shadow ? Cell{F::kUpperHalf, on_background} : Cell{0x20, text};
     case F::kLetterUnderShadow: return shadow ? Cell{F::kLowerHalf, on_shadow} : Cell{F::kLowerHalf, text};
@@ -135,10 +135,10 @@ void put_text(Engine& e) {
   EngineState& s = e.state();
   platform::Memory& mem = e.memory();
   ScreenRect w = current_window(s);
-  uint8_t row = s.byte(L::kOutputRow);
+  uint8_t row = s.get(L::kOutputRow);
   if (row >= w.height) return;
 
-  uint16_t text = s.word(L::kOutputText);
+  uint16_t text = s.get(L::kOutputText);
   uint16_t n = text_length(s, text);
   uint8_t column = s.variable_low('C');
   if (column == 0xFF) {
@@ -154,17 +154,17 @@ void put_text(Engine& e) {
   // running on into the next row or past the page.
   int screen_row = w.top + row;
   int screen_column = w.left + column;
-  Span span{s.word(L::kOutputSegment), 0, count, 0, 0, column};
+  Span span{s.get(L::kOutputSegment), 0, count, 0, 0, column};
   if (screen_row < kScreenRows && screen_column < kScreenColumns) {
     span.first_cell = uint16_t((screen_row * kScreenColumns + screen_column) * 2);
     span.room = uint16_t(kScreenColumns - screen_column);
     span.visible = std::min(count, span.room);
   }
 
-  uint8_t mode = s.byte(L::kOutputMode);
-  if ((s.byte(L::kMergeFlag) & kMergeBit) && e.links().box_arm_bits) {
+  uint8_t mode = s.get(L::kOutputMode);
+  if ((s.get(L::kMergeFlag) & kMergeBit) && e.links().box_arm_bits) {
     merge_box_text(e, {text, span.segment, span.first_cell, span.visible});
-  } else if (mode != 'C' && s.byte(L::kPaintOnly) == 1) {
+  } else if (mode != 'C' && s.get(L::kPaintOnly) == 1) {
     end = paint_span(e, span);
   } else {
     uint8_t text_colour = s.variable_low(kTextColourVar);

@@ -20,8 +20,9 @@ namespace {
 // child program could have written over it: what is read back is clipped to
 // the screen, so that a restore never leaves the TextScreen.
 ScreenRect saved_rect(const Memory& mem, uint16_t block) {
-  return clip_to_screen({mem.read8(block, SW::kLeft), mem.read8(block, SW::kTop), mem.read8(block, SW::kWidth),
-                         mem.read8(block, SW::kHeight)});
+  const uint32_t at = platform::linear(block, 0);
+  return clip_to_screen(
+      {mem.get(at, SW::kLeft), mem.get(at, SW::kTop), mem.get(at, SW::kWidth), mem.get(at, SW::kHeight)});
 }
 
 // Copies one cell between the SavedWindow and the TextScreen.
@@ -42,15 +43,15 @@ void free_block(Engine& e, uint16_t block) {
 
 // The window below the one just unlinked becomes current.
 void make_next_current(Engine& e) {
-  uint16_t top = e.state().word(L::kWindowStack);
+  uint16_t top = e.state().get(L::kWindowStack);
   CurrentWindow(e.state()).set(top == 0 ? kWholeScreen : saved_rect(e.memory(), top));
 }
 
 // Unlinks the top SavedWindow and makes its rectangle current.
 uint16_t unlink_top(Engine& e) {
   EngineState& s = e.state();
-  uint16_t block = s.word(L::kWindowStack);
-  s.set_word(L::kWindowStack, e.memory().read16(block, SW::kLink));
+  uint16_t block = s.get(L::kWindowStack);
+  s.set(L::kWindowStack, e.memory().get(platform::linear(block, 0), SW::kLink));
   CurrentWindow(s).set(saved_rect(e.memory(), block));
   return block;
 }
@@ -92,16 +93,17 @@ void open_window(Engine& e) {
   // screen as well.
   ScreenRect w = clip_to_screen(cw.rect());
   cw.set(w);
-  s.set_byte(L::kCurrentWidth, w.width);
-  s.set_byte(L::kCurrentHeight, w.height);
+  s.set(L::kCurrentWidth, w.width);
+  s.set(L::kCurrentHeight, w.height);
 
   uint16_t block = alloc_or_abort(e, SW::paragraphs(w.width, w.height));
-  mem.write16(block, SW::kLink, s.word(L::kWindowStack));
-  s.set_word(L::kWindowStack, block);
-  mem.write8(block, SW::kLeft, w.left);
-  mem.write8(block, SW::kTop, w.top);
-  mem.write8(block, SW::kWidth, w.width);
-  mem.write8(block, SW::kHeight, w.height);
+  const uint32_t at = platform::linear(block, 0);
+  mem.set(at, SW::kLink, s.get(L::kWindowStack));
+  s.set(L::kWindowStack, block);
+  mem.set(at, SW::kLeft, w.left);
+  mem.set(at, SW::kTop, w.top);
+  mem.set(at, SW::kWidth, w.width);
+  mem.set(at, SW::kHeight, w.height);
   uint16_t display = s.display_segment();
   for (unsigned r = 0; r < w.height; ++r) {
     for (unsigned c = 0; c < w.width; ++c) {
@@ -112,9 +114,9 @@ void open_window(Engine& e) {
 
 void pop_window(Engine& e) {
   EngineState& s = e.state();
-  if (s.word(L::kWindowStack) == 0) return;
+  if (s.get(L::kWindowStack) == 0) return;
   uint16_t block = unlink_top(e);
-  if (s.byte(L::kDropFlag) == 0) {
+  if (s.get(L::kDropFlag) == 0) {
     ScreenRect w = CurrentWindow(s).rect();
     for (unsigned r = 0; r < w.height; ++r) {
       for (unsigned c = 0; c < w.width; ++c) restore_cell(e.memory(), s.display_segment(), block, w, r, c);
@@ -126,13 +128,13 @@ void pop_window(Engine& e) {
 
 void close_windows(Engine& e, uint8_t count, bool drop) {
   EngineState& s = e.state();
-  s.set_byte(L::kDropFlag, drop ? 1 : 0);
-  s.set_byte(L::kCloseCount, count);
+  s.set(L::kDropFlag, drop ? 1 : 0);
+  s.set(L::kCloseCount, count);
   // The count byte counts down from 0 through 255: 0 closes 256 windows.
   do {
     pop_window(e);
-    s.set_byte(L::kCloseCount, uint8_t(s.byte(L::kCloseCount) - 1));
-  } while (s.byte(L::kCloseCount) != 0);
+    s.set(L::kCloseCount, uint8_t(s.get(L::kCloseCount) - 1));
+  } while (s.get(L::kCloseCount) != 0);
 }
 
 void draw_implode_frame(Engine& e, uint16_t block, ScreenRect win, int step) {
@@ -149,7 +151,7 @@ void draw_implode_frame(Engine& e, uint16_t block, ScreenRect win, int step) {
 
 void implode_window(Engine& e) {
   EngineState& s = e.state();
-  if (s.word(L::kWindowStack) == 0) return;
+  if (s.get(L::kWindowStack) == 0) return;
   uint16_t block = unlink_top(e);
   ScreenRect win = CurrentWindow(s).rect();
   bool colour = s.display_segment() >= platform::kColourSegment;
@@ -171,7 +173,7 @@ void cmd_window(Engine& e) {
   // A line that ends after the command letter opens a window with all its
   // fields empty; nothing beyond the line's NUL is read.
   if (sub != 0) s.set_argument_pointer(uint16_t(p + 1));
-  s.set_byte(L::kDropFlag, 0);
+  s.set(L::kDropFlag, 0);
   switch (sub) {
     case '2':
     case '3':

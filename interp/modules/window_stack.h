@@ -26,11 +26,11 @@ void draw_implode_frame(Engine& engine, uint16_t block, ScreenRect window, int s
 
 // SavedWindow: the link, the position and the size, then the cells.
 namespace saved_window {
-inline constexpr uint16_t kLink = 0;
-inline constexpr uint16_t kLeft = 2;
-inline constexpr uint16_t kTop = 3;
-inline constexpr uint16_t kWidth = 4;
-inline constexpr uint16_t kHeight = 5;
+inline constexpr platform::Field<uint16_t> kLink{0};  // segment of the block below, 0 = none
+inline constexpr platform::Field<uint8_t> kLeft{2};
+inline constexpr platform::Field<uint8_t> kTop{3};
+inline constexpr platform::Field<uint8_t> kWidth{4};
+inline constexpr platform::Field<uint8_t> kHeight{5};
 inline constexpr uint16_t kCells = 6;
 // Paragraphs of the block for a window of width by height cells.
 constexpr uint16_t paragraphs(unsigned width, unsigned height) { return uint16_t((height * width + 12) / 8); }

@@ -112,8 +112,8 @@ TEST(BigText, Draws) {
     f.run(c.line);
     EXPECT_EQ(f.rows(c.row, c.column, c.width, int(c.block.size())), c.block);
     EXPECT_EQ(f.var('C'), c.c);
-    EXPECT_EQ(f.state().byte(L::kTextSize), c.text_size);
-    EXPECT_EQ(f.state().byte(L::kOutputRow), f.var('B'));
+    EXPECT_EQ(f.state().get(L::kTextSize), c.text_size);
+    EXPECT_EQ(f.state().get(L::kOutputRow), f.var('B'));
   }
 }
 
@@ -185,7 +185,7 @@ TEST(BigText, EmptySizeFieldRepeatsTheFontNumber) {
   BigTextFixture g;
   g.run("4 5,0,,A");  // size 2 before any big letters: font 2, absent
   EXPECT_EQ(g.text(5, 0, 3), "   ");
-  EXPECT_EQ(g.state().byte(L::kTextSize), 2);
+  EXPECT_EQ(g.state().get(L::kTextSize), 2);
   EXPECT_EQ(g.var('B'), 5);
 }
 
@@ -202,9 +202,9 @@ TEST(BigText, ShadowOnColourDisplay) {
   f.state().set_variable_low('J', 0x40);
   f.run("4 0,0,6,A");
   EXPECT_EQ(f.rows(0, 0, 4, 3), (std::vector<std::string>{"█▀█▄", "█▀█_", "▀_▀_"}));
-  EXPECT_EQ(f.state().byte(L::kShadowFlag), 1);
-  EXPECT_EQ(f.state().byte(L::kTextOnShadow), 0x4E);
-  EXPECT_EQ(f.state().byte(L::kShadowOnBackground), 0x14);
+  EXPECT_EQ(f.state().get(L::kShadowFlag), 1);
+  EXPECT_EQ(f.state().get(L::kTextOnShadow), 0x4E);
+  EXPECT_EQ(f.state().get(L::kShadowOnBackground), 0x14);
   EXPECT_EQ(f.attr(0, 0), 0x1E);  // letter
   EXPECT_EQ(f.attr(0, 1), 0x4E);  // letter over shadow
   EXPECT_EQ(f.attr(0, 3), 0x14);  // shadow under background
@@ -215,10 +215,10 @@ TEST(BigText, ShadowOnColourDisplay) {
 TEST(BigText, NoShadowOnMonochrome) {
   BigTextFixture f;
   f.monochrome();
-  f.state().set_word(L::kOutputSegment, TextFixture::kScreen);
+  f.state().set(L::kOutputSegment, TextFixture::kScreen);
   f.state().set_variable_low('I', 0x07);
   f.run("4 0,0,6,A");
-  EXPECT_EQ(f.state().byte(L::kShadowFlag), 0);
+  EXPECT_EQ(f.state().get(L::kShadowFlag), 0);
   EXPECT_EQ(f.rows(0, 0, 4, 3), (std::vector<std::string>{"█▀█ ", "█▀█ ", "▀ ▀ "}));
   for (int c = 0; c < 4; ++c) EXPECT_EQ(f.attr(1, c), 0x07);
 }
@@ -274,7 +274,7 @@ TEST(Marquee, FinalScreens) {
     f.run(c.line);
     EXPECT_EQ(f.rows(c.row, c.column, c.width, int(c.block.size())), c.block);
     EXPECT_EQ(f.var('C'), c.c);
-    EXPECT_EQ(f.state().byte(L::kCurrentWidth), c.current_width);
+    EXPECT_EQ(f.state().get(L::kCurrentWidth), c.current_width);
   }
 }
 
@@ -282,7 +282,7 @@ TEST(Marquee, DefaultWidthIsTheWindowWidthLessOne) {
   BigTextFixture f;
   f.window(10, 2, 30, 10);
   f.run("2 1,,,4,A");
-  EXPECT_EQ(f.state().byte(L::kCurrentWidth), 29);
+  EXPECT_EQ(f.state().get(L::kCurrentWidth), 29);
   EXPECT_EQ(f.var('C'), 0);
   // Entry column 10 + 29 = 39, the A's last column there.
   EXPECT_EQ(f.rows(3, 36, 4, 1), std::vector<std::string>{"╔═╗ "});

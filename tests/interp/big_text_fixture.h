@@ -21,8 +21,8 @@ class BigTextFixture : public TextFixture {
     if (!errors.empty()) throw std::runtime_error(errors.front());
     interp::ImageResult image = interp::build_script_image(spec);
     t.memory().copy_in(platform::linear(kSegment, interp::layout::kOrigin), image.bytes);
-    state().set_word(interp::layout::kDisplaySegment, kScreen);
-    state().set_word(interp::layout::kOutputSegment, kScreen);
+    state().set(interp::layout::kDisplaySegment, kScreen);
+    state().set(interp::layout::kOutputSegment, kScreen);
   }
 
   // Screen rows as UTF-8, from a column, n cells each; the filler cell FFh

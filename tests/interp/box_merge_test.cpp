@@ -58,7 +58,7 @@ TEST(BoxMerge, JoinsLinesWithTheScreenKeepingAttributes) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.text) << " over " << int(c.screen));
     TextFixture f;
     f.show(3, 5, std::string(1, char(c.screen)), 0x2C);
-    f.state().set_byte(L::kMergeFlag, interp::kMergeBit);
+    f.state().set(L::kMergeFlag, interp::kMergeBit);
     char token[8];
     std::snprintf(token, sizeof token, "{x%02X}", c.text);
     f.run(std::string("NA3,5,") + token);
@@ -71,12 +71,12 @@ TEST(BoxMerge, JoinsLinesWithTheScreenKeepingAttributes) {
 TEST(BoxMerge, ARowOfLinesOverAFrame) {
   TextFixture f;
   f.show(1, 0, "\xDA\xC4\xC4\xC4\xBF");
-  f.state().set_byte(L::kMergeFlag, interp::kMergeBit);
+  f.state().set(L::kMergeFlag, interp::kMergeBit);
   uint16_t at = f.state().line_work_buffer();
   std::string row = "\xB3 x \xB3";
   for (size_t i = 0; i <= row.size(); ++i) f.state().set_byte(uint16_t(at + i), i < row.size() ? uint8_t(row[i]) : 0);
-  f.state().set_word(L::kOutputText, at);
-  f.state().set_byte(L::kOutputRow, 1);
+  f.state().set(L::kOutputText, at);
+  f.state().set(L::kOutputRow, 1);
   f.state().set_variable_low('C', 0);
   interp::put_text(*f.engine);
   EXPECT_EQ(f.text(1, 0, 5), "\xC3\xC4\xC4\xC4\xB4");  // ├───┤
@@ -87,7 +87,7 @@ TEST(BoxMerge, ABuildWithoutTheModuleWritesPlainly) {
   // be set, its text output writes the line as it is.
   TextFixture f("diskinfo");
   f.show(3, 5, "\xB3");
-  f.state().set_byte(L::kMergeFlag, interp::kMergeBit);
+  f.state().set(L::kMergeFlag, interp::kMergeBit);
   f.run("NA3,5,{xC4}");
   EXPECT_EQ(uint8_t(f.text(3, 5, 1)[0]), 0xC4);
 }

@@ -25,8 +25,8 @@ class BoxFixture : public TextFixture {
     state().set_variable_low('J', 0x40);
   }
   void mono() {
-    state().set_word(L::kDisplaySegment, 0xB000);
-    state().set_word(L::kOutputSegment, 0xB000);
+    state().set(L::kDisplaySegment, 0xB000);
+    state().set(L::kOutputSegment, 0xB000);
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) {
         memory().write8(0xB000, cell(r, c), '.');
@@ -34,7 +34,7 @@ class BoxFixture : public TextFixture {
       }
     }
   }
-  uint16_t seg() { return state().word(L::kOutputSegment); }
+  uint16_t seg() { return state().get(L::kOutputSegment); }
   // The screen rows first..first+count-1, columns from `column` on, as UTF-8.
   std::vector<std::string> block(int first, int count, int column, int width) {
     std::vector<std::string> out;
@@ -76,11 +76,11 @@ class BoxFixture : public TextFixture {
   }
   // A line as the run loop runs it: output_mode and paint_only cleared.
   void line(const std::string& text) {
-    state().set_byte(L::kOutputMode, 0);
-    state().set_byte(L::kPaintOnly, 0);
+    state().set(L::kOutputMode, 0);
+    state().set(L::kPaintOnly, 0);
     run(text);
   }
-  uint8_t b(uint16_t offset) { return state().byte(offset); }
+  uint8_t b(platform::Field<uint8_t> field) { return state().get(field); }
 };
 
 using Block = std::vector<std::string>;
@@ -152,7 +152,7 @@ TEST(Box, WhatEachLineLeaves) {
     EXPECT_EQ(f.b(L::kOutputRow), s.row);
     EXPECT_EQ(f.var('D'), s.d);
     EXPECT_EQ(f.var('E'), s.e);
-    EXPECT_EQ(f.state().word(L::kBoxHeight), 0);
+    EXPECT_EQ(f.state().get(L::kBoxHeight), 0);
     EXPECT_EQ(f.b(L::kMergeFlag), 0);
   }
   EXPECT_EQ(f.b(L::kPaintRule), 4);
@@ -333,14 +333,15 @@ TEST(Box, AnExplodingBoxEndsAsThePlainBox) {
     for (BoxFixture* f : {&exploding, &plain}) {
       if (c.mono) f->mono();
       f->window(c.left, c.top, c.width, c.height);
-      f->state().set_byte(L::kCurrentWidth, c.width);
-      f->state().set_byte(L::kCurrentHeight, c.height);
+      f->state().set(L::kCurrentWidth, c.width);
+      f->state().set(L::kCurrentHeight, c.height);
     }
     exploding.line(std::string("5E") + c.fields);
     plain.line(std::string("5A") + c.fields);
     EXPECT_EQ(exploding.page(), plain.page());
-    for (uint16_t at : {L::kCurrentWidth, L::kCurrentHeight, L::kBoxStyle, L::kShadowFlag, L::kOutputRow}) {
-      EXPECT_EQ(exploding.b(at), plain.b(at)) << at;
+    for (platform::Field<uint8_t> at :
+         {L::kCurrentWidth, L::kCurrentHeight, L::kBoxStyle, L::kShadowFlag, L::kOutputRow}) {
+      EXPECT_EQ(exploding.b(at), plain.b(at)) << at.offset;
     }
     for (uint8_t v : {'B', 'C', 'D', 'E'}) EXPECT_EQ(exploding.var(v), plain.var(v)) << v;
   }

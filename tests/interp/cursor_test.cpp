@@ -41,13 +41,13 @@ TEST(Cursor, Cases) {
   for (const CursorCase& c : kCursorCases) {
     SCOPED_TRACE(c.name);
     EngineFixture f;
-    f.state().set_word(L::kDisplaySegment, c.mono ? platform::kMonoSegment : platform::kColourSegment);
-    f.state().set_byte(L::kCursorSize, 1);
+    f.state().set(L::kDisplaySegment, c.mono ? platform::kMonoSegment : platform::kColourSegment);
+    f.state().set(L::kCursorSize, 1);
     f.t.machine->video().set_cursor(0, {3, 5});
     std::string line = c.line;
     f.set_line(std::vector<uint8_t>(line.begin(), line.end()));
     interp::cmd_cursor(*f.engine);
-    EXPECT_EQ(f.state().byte(L::kCursorSize), c.size);
+    EXPECT_EQ(f.state().get(L::kCursorSize), c.size);
     EXPECT_EQ(f.t.machine->video().cursor_shape(), c.shape);
     platform::CursorPosition at = f.t.machine->video().cursor(0);
     EXPECT_EQ(at.row, c.row);
@@ -60,8 +60,8 @@ TEST(Cursor, TheCursorOfTheDisplayPageMoves) {
   platform::MachineConfig config;
   config.page = 1;
   EngineFixture f;
-  f.state().set_word(L::kDisplaySegment, 0xB900);
-  f.state().set_byte(L::kDisplayPage, 1);
+  f.state().set(L::kDisplaySegment, 0xB900);
+  f.state().set(L::kDisplayPage, 1);
   f.t.machine->video().set_cursor(0, {1, 1});
   f.t.machine->video().set_cursor(1, {2, 2});
   f.set_line({'2', '+', '1', ',', '+', '1'});

@@ -8,9 +8,14 @@
 #include "interp/modules/environment.h"
 #include "script_run.h"
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/records.h"
 
 namespace interp_test {
 namespace {
+
+// The environment word of the engine's exec block: its private copy.
+constexpr auto kExecEnvironment =
+    platform::field_at(interp::layout::kExecParameterBlock, platform::ExecParameterBlock::kEnvironment);
 
 // The runner's machine starts every program with these two variables.
 const std::vector<std::string> kDefaults = {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"};
@@ -113,8 +118,8 @@ TEST(WorkingEnvironment, ShowPath) {
 
 TEST(WorkingEnvironment, TheParentsEnvironmentStaysAsItWas) {
   ScriptRun run = run_source("YPATH=D:\\\nYNEW=1\n");
-  uint16_t own = run.word(platform::Psp::kEnvironment.offset);
-  uint16_t copy = run.word(interp::layout::kExecParameterBlock);
+  uint16_t own = run.get(platform::Psp::kEnvironment);
+  uint16_t copy = run.get(kExecEnvironment);
   EXPECT_NE(own, 0);
   EXPECT_NE(copy, 0);
   EXPECT_NE(own, copy);
@@ -130,7 +135,7 @@ class CopyFixture : public EngineFixture {
     state().set(platform::Psp::kEnvironment, kOwnEnv);
     state().set_variable('`', size);
     interp::make_private_environment(*engine);
-    segment = state().word(interp::layout::kExecParameterBlock);
+    segment = state().get(kExecEnvironment);
   }
   uint8_t at(uint16_t off) { return t.memory().read8(segment, off); }
 

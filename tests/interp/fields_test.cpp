@@ -119,10 +119,10 @@ TEST(NumberFields, RowAndColumn) {
     EngineFixture f;
     f.state().set_variable('B', 0x0104);
     f.state().set_variable('C', 10);
-    f.state().set_byte(interp::layout::kCommandLetter, c.letter);
+    f.state().set(interp::layout::kCommandLetter, c.letter);
     f.set_line(script_bytes(c.fields));
     interp::parse_row_col(*f.engine);
-    EXPECT_EQ(f.state().byte(interp::layout::kOutputRow), c.row);
+    EXPECT_EQ(f.state().get(interp::layout::kOutputRow), c.row);
     EXPECT_EQ(f.state().variable('B'), 0x0100 | c.row);  // the high byte is kept
     EXPECT_EQ(f.state().variable_low('C'), c.column);
   }
@@ -132,13 +132,13 @@ TEST(NumberFields, SizeCarriesTheWidthOver) {
   EngineFixture f;
   f.set_line(script_bytes("30,"));
   interp::parse_size(*f.engine);
-  EXPECT_EQ(f.state().byte(interp::layout::kCurrentWidth), 30);
-  EXPECT_EQ(f.state().word(interp::layout::kBoxHeight), 5);
+  EXPECT_EQ(f.state().get(interp::layout::kCurrentWidth), 30);
+  EXPECT_EQ(f.state().get(interp::layout::kBoxHeight), 5);
   f.set_line(script_bytes(",300"));
   interp::parse_size(*f.engine);
-  EXPECT_EQ(f.state().byte(interp::layout::kCurrentWidth), 30);
-  EXPECT_EQ(f.state().word(interp::layout::kBoxHeight), 300);  // the whole word
-  EXPECT_EQ(f.state().byte(interp::layout::kCurrentHeight), 5);
+  EXPECT_EQ(f.state().get(interp::layout::kCurrentWidth), 30);
+  EXPECT_EQ(f.state().get(interp::layout::kBoxHeight), 300);  // the whole word
+  EXPECT_EQ(f.state().get(interp::layout::kCurrentHeight), 5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "interp/core/script_image.h"
+#include "image_fields.h"
 #include "script_run.h"
 
 namespace interp_test {
@@ -44,22 +45,21 @@ TEST(ScriptImage, LayoutAndInitialValues) {
   interp::ImageResult image = interp::build_script_image(spec);
   ASSERT_TRUE(image.error.empty());
   const std::vector<uint8_t>& b = image.bytes;
-  auto word = [&](uint16_t at) { return uint16_t(b[at - 0x100u] | (b[at - 0x100u + 1] << 8)); };
   EXPECT_EQ(b[0], 0xE9);
-  uint16_t end = word(L::kScriptEnd);
-  EXPECT_EQ(uint16_t(0x103 + word(0x101)), end);  // the jump leads to the start-up routine
-  EXPECT_EQ(word(L::kScriptStart), L::kEngineAreaEnd + 7);
+  uint16_t end = image_get(b, L::kScriptEnd);
+  EXPECT_EQ(uint16_t(0x103 + image_word(b, 0x101)), end);  // the jump leads to the start-up routine
+  EXPECT_EQ(image_get(b, L::kScriptStart), L::kEngineAreaEnd + 7);
   EXPECT_EQ(std::string(b.begin() + (L::kEngineAreaEnd - 0x100), b.begin() + (L::kEngineAreaEnd - 0x100 + 7)),
             "  ZeQu:");
-  EXPECT_EQ(word(L::kRowBufferPos), end);
-  EXPECT_EQ(word(L::kLineWorkPos), end + 560);
-  EXPECT_EQ(word(L::kFindBufferPos), end + 560 + 256);
-  EXPECT_EQ(word(L::variable('A')), 1);
-  EXPECT_EQ(word(L::variable('F')), 22);
-  EXPECT_EQ(word(L::variable('I')), 0x17);
-  EXPECT_EQ(word(L::kEnvSize), 2560);
-  EXPECT_EQ(b[L::kFontMask - 0x100], 0x0D);
-  EXPECT_EQ(b[L::kBreakPolicy - 0x100], 'A');
+  EXPECT_EQ(image_get(b, L::kRowBufferPos), end);
+  EXPECT_EQ(image_get(b, L::kLineWorkPos), end + 560);
+  EXPECT_EQ(image_get(b, L::kFindBufferPos), end + 560 + 256);
+  EXPECT_EQ(image_get(b, L::variable('A')), 1);
+  EXPECT_EQ(image_get(b, L::variable('F')), 22);
+  EXPECT_EQ(image_get(b, L::variable('I')), 0x17);
+  EXPECT_EQ(image_get(b, L::kEnvSize), 2560);
+  EXPECT_EQ(image_get(b, L::kFontMask), 0x0D);
+  EXPECT_EQ(image_get(b, L::kBreakPolicy), 'A');
   EXPECT_EQ(interp::check_script_image(b).verdict, interp::ImageVerdict::ok);
 }
 
@@ -68,10 +68,6 @@ TEST(ScriptImage, TheLoaderRefusesBrokenImages) {
   spec.build = *interp::program_build("chooser1");
   spec.lines = {{'@', 'x'}, {'Q'}};
   std::vector<uint8_t> good = interp::build_script_image(spec).bytes;
-  auto set_word = [](std::vector<uint8_t>& b, uint16_t at, uint16_t v) {
-    b[at - 0x100u] = uint8_t(v);
-    b[at - 0x100u + 1] = uint8_t(v >> 8);
-  };
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> damage;
@@ -79,13 +75,15 @@ TEST(ScriptImage, TheLoaderRefusesBrokenImages) {
   };
   const Case cases[] = {
       {"truncated engine area", [](auto& b) { b.resize(0x100); }, "truncated"},
-      {"script_end beyond the file", [&](auto& b) { set_word(b, L::kScriptEnd, uint16_t(0x100 + b.size() + 1)); },
+      {"script_end beyond the file", [](auto& b) { image_set(b, L::kScriptEnd, uint16_t(0x100 + b.size() + 1)); },
        "outside the file"},
-      {"script_start before the script", [&](auto& b) { set_word(b, L::kScriptStart, 0x200); }, "outside the file"},
+      {"script_start before the script", [](auto& b) { image_set(b, L::kScriptStart, 0x200); }, "outside the file"},
       {"no NUL-ended last line", [](auto& b) { b[size_t(b.size() - 6)] = 'x'; }, "no NUL"},
       {"file cut inside the script", [](auto& b) { b.resize(b.size() - 7); }, "outside the file"},
-      {"damaged command table", [](auto& b) { b[L::kCommandTable - 0x100u + ('g' - '0')] = 15; }, "command table"},
-      {"unknown modules", [&](auto& b) { set_word(b, L::kModuleMask + 2, 0x8000); }, "module set"},
+      {"damaged command table", [](auto& b) { image_set(b, L::kCommandTable.at('g' - '0'), 15); }, "command table"},
+      {"unknown modules",
+       [](auto& b) { image_set(b, L::kModuleMask, (image_get(b, L::kModuleMask) & 0xFFFF) | 0x80000000u); },
+       "module set"},
       {"unknown format", [](auto& b) { b[L::kSignature - 0x100u + 7] = 9; }, "format"},
   };
   for (const Case& c : cases) {

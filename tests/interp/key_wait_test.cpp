@@ -94,11 +94,11 @@ TEST(KeyWait, Cases) {
 TEST(KeyWait, TimeoutKeepsItsValue) {
   RunSetup setup;
   ScriptRun run = run_source("AA2\nAA+1\n", setup);
-  EXPECT_EQ(run.byte(L::kKeyTimeout), 3);
+  EXPECT_EQ(run.get(L::kKeyTimeout), 3);
   ScriptRun none = run_source("AA2\nAA\n", with_keys("wait:3 z"));
-  EXPECT_EQ(none.byte(L::kKeyTimeout), 0);
+  EXPECT_EQ(none.get(L::kKeyTimeout), 0);
   ScriptRun flush = run_source("AA7\nAA0\n", with_keys("z"));
-  EXPECT_EQ(flush.byte(L::kKeyTimeout), 7);
+  EXPECT_EQ(flush.get(L::kKeyTimeout), 7);
 }
 
 TEST(KeyWait, CtrlCAnsweredYEndsWithA) {
@@ -126,8 +126,8 @@ TEST(KeyWait, MouseEventsAreCountedPerWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     ScriptRun run = run_source("AA\n", with_keys(c.keys));
-    EXPECT_EQ(run.byte(L::kInputMouseEvents), c.events);
-    EXPECT_EQ(run.byte(L::kInputMouseState), c.state);
+    EXPECT_EQ(run.get(L::kInputMouseEvents), c.events);
+    EXPECT_EQ(run.get(L::kInputMouseState), c.state);
   }
 }
 
@@ -166,8 +166,8 @@ TEST(KeyWait, IdleCallsSleepToTheDeadline) {
       m.interrupts().call(dos_idle, r);
     });
     m.interrupts().set_vector(0x28, counter);
-    f.state().set_byte(L::kKeyTimeout, c.timeout);
-    f.state().set_byte(L::kInputMouseState, c.mouse_state);
+    f.state().set(L::kKeyTimeout, c.timeout);
+    f.state().set(L::kInputMouseState, c.mouse_state);
     platform::Micros before = m.now();
     std::optional<platform::KeyCode> key = interp::wait_key(*f.engine);
     EXPECT_LE(idle_calls, c.max_idle_calls);

@@ -141,15 +141,15 @@ TEST(MenuSelection, SettingsThatStayAfterTheCommand) {
   // The empty column centres the grid: (80 - 72) / 2.
   EXPECT_EQ(run.var('C') & 0xFF, 4);
   EXPECT_EQ(run.var('B') & 0xFF, 3);
-  EXPECT_EQ(run.byte(L::kOutputRow), 3);
-  EXPECT_EQ(run.byte(L::kCurrentWidth), 36);
-  EXPECT_EQ(run.word(L::kBoxHeight), 6);
-  EXPECT_EQ(run.byte(L::kMenuColumns), 2);
-  EXPECT_EQ(run.byte(L::kKeyTimeout), 10);
-  EXPECT_EQ(run.byte(L::kMenuUnlit), 14);
-  EXPECT_EQ(run.byte(L::kCurrentHeight), 5);
-  EXPECT_EQ(run.word(L::kMenuMouseLeftLimit), 159);
-  EXPECT_EQ(run.word(L::kMenuMouseRightLimit), 479);
+  EXPECT_EQ(run.get(L::kOutputRow), 3);
+  EXPECT_EQ(run.get(L::kCurrentWidth), 36);
+  EXPECT_EQ(run.get(L::kBoxHeight), 6);
+  EXPECT_EQ(run.get(L::kMenuColumns), 2);
+  EXPECT_EQ(run.get(L::kKeyTimeout), 10);
+  EXPECT_EQ(run.get(L::kMenuUnlit), 14);
+  EXPECT_EQ(run.get(L::kCurrentHeight), 5);
+  EXPECT_EQ(run.get(L::kMenuMouseLeftLimit), 159);
+  EXPECT_EQ(run.get(L::kMenuMouseRightLimit), 479);
   // The screen shows the items and no bar.
   EXPECT_EQ(run.rows[3], "  Apple                               Grape");
 }
@@ -171,11 +171,11 @@ class MenuFixture : public EngineFixture {
  public:
   static constexpr uint16_t kScreen = 0xB800;
   explicit MenuFixture(const std::string& keys) : EngineFixture(keys) {
-    state().set_word(L::kDisplaySegment, kScreen);
-    state().set_word(L::kOutputSegment, kScreen);
+    state().set(L::kDisplaySegment, kScreen);
+    state().set(L::kOutputSegment, kScreen);
     state().set_variable_low('J', 0x70);
-    state().set_far(L::kSavedInt21, t.machine->interrupts().vector(0x21));
-    state().set_far(L::kSavedInt1B, t.machine->interrupts().vector(0x1B));
+    state().set(L::kSavedInt21, t.machine->interrupts().vector(0x21));
+    state().set(L::kSavedInt1B, t.machine->interrupts().vector(0x1B));
   }
   static uint16_t cell(int row, int column) { return uint16_t((row * 80 + column) * 2); }
   void show(int row, int column, const std::string& text) {
@@ -200,7 +200,7 @@ class MenuFixture : public EngineFixture {
   bool run(const std::string& line) {
     std::vector<uint8_t> bytes = script_bytes(line);
     set_line(bytes);
-    state().set_byte(L::kCommandLetter, bytes[0]);
+    state().set(L::kCommandLetter, bytes[0]);
     state().set_argument_pointer(uint16_t(state().line_work_buffer() + 1));
     try {
       if (interp::CommandHandler h = engine->commands()[size_t(bytes[0] - '0')]) h(*engine);
@@ -241,7 +241,10 @@ TEST(MenuSelection, TheBar) {
   for (const BarCase& c : kBarCases) {
     SCOPED_TRACE(c.name);
     MenuFixture f(c.keys);
-    for (uint16_t i = 0; i < 4; ++i) f.state().set_byte(uint16_t(L::kCurrentWindow + i), c.window[i]);
+    f.state().set(L::kWindowLeft, c.window[0]);
+    f.state().set(L::kWindowTop, c.window[1]);
+    f.state().set(L::kWindowWidth, c.window[2]);
+    f.state().set(L::kWindowHeight, c.window[3]);
     f.items();
     std::vector<uint8_t> before = f.screen();
     EXPECT_FALSE(f.run(c.line));
@@ -264,7 +267,7 @@ TEST(MenuSelection, ThePageIsPutBackExactlyAndTheCopyFreed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     MenuFixture f(c.keys);
-    f.state().set_byte(L::kInputMouseState, 0x80);
+    f.state().set(L::kInputMouseState, 0x80);
     f.fill();
     f.items();
     std::vector<uint8_t> before = f.screen();
@@ -294,7 +297,7 @@ TEST(MenuSelection, ThePageOfTheDisplaySegment) {
   for (uint16_t page : {uint16_t(0xB000), uint16_t(0xB900)}) {
     SCOPED_TRACE(page);
     MenuFixture f("Down");
-    f.state().set_word(L::kDisplaySegment, page);
+    f.state().set(L::kDisplaySegment, page);
     platform::Memory& mem = f.t.memory();
     for (uint16_t i = 0; i < 4000; ++i) {
       mem.write8(page, i, uint8_t(i % 2 ? 0x07 : 'a' + i % 26));
@@ -311,7 +314,7 @@ TEST(MenuSelection, ThePageOfTheDisplaySegment) {
   for (uint16_t page : {uint16_t(0xB000), uint16_t(0xB900)}) {
     SCOPED_TRACE(page);
     MenuFixture f("Down Enter");
-    f.state().set_word(L::kDisplaySegment, page);
+    f.state().set(L::kDisplaySegment, page);
     platform::Memory& mem = f.t.memory();
     for (uint16_t i = 0; i < 4000; ++i) mem.write8(page, i, uint8_t(i % 2 ? 0x07 : 'a' + i % 26));
     std::vector<uint8_t> before = mem.read_block(platform::linear(page, 0), 4000);
@@ -353,11 +356,11 @@ TEST(MenuSelection, TheMouseLimitsFollowTheWidth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     MenuFixture f("");
-    f.state().set_byte(L::kInputMouseState, 0x81);
+    f.state().set(L::kInputMouseState, 0x81);
     platform::bios::set_mouse_position(*f.t.machine, 500, 10);
     EXPECT_FALSE(f.run(c.line));
-    EXPECT_EQ(f.state().word(L::kMenuMouseLeftLimit), c.left);
-    EXPECT_EQ(f.state().word(L::kMenuMouseRightLimit), c.right);
+    EXPECT_EQ(f.state().get(L::kMenuMouseLeftLimit), c.left);
+    EXPECT_EQ(f.state().get(L::kMenuMouseRightLimit), c.right);
     EXPECT_EQ(f.t.machine->mouse().x(), 319);
     EXPECT_EQ(f.t.machine->mouse().y(), 100);
   }
@@ -365,11 +368,11 @@ TEST(MenuSelection, TheMouseLimitsFollowTheWidth) {
 
 TEST(MenuSelection, WithoutAMouseTheLimitsStay) {
   MenuFixture f("Enter");
-  f.state().set_byte(L::kInputMouseState, 0);
+  f.state().set(L::kInputMouseState, 0);
   EXPECT_TRUE(f.run("KA3,2,36,6"));
-  EXPECT_EQ(f.state().word(L::kMenuMouseLeftLimit), 220);
-  EXPECT_EQ(f.state().word(L::kMenuMouseRightLimit), 380);
-  EXPECT_EQ(f.state().byte(L::kInputMouseState), 0);
+  EXPECT_EQ(f.state().get(L::kMenuMouseLeftLimit), 220);
+  EXPECT_EQ(f.state().get(L::kMenuMouseRightLimit), 380);
+  EXPECT_EQ(f.state().get(L::kInputMouseState), 0);
 }
 
 // Three letters of command modules this engine does not have are not sent

@@ -55,7 +55,9 @@ struct ScriptRun {
 
   uint8_t byte(uint16_t offset) const { return segment.at(offset); }
   uint16_t word(uint16_t offset) const { return uint16_t(segment.at(offset) | (segment.at(offset + 1u) << 8)); }
-  uint16_t var(uint8_t code) const { return word(interp::layout::variable(code)); }
+  template <class T>
+  T get(platform::Field<T> field) const { return platform::read_field(std::span(segment), 0, field); }
+  uint16_t var(uint8_t code) const { return get(interp::layout::variable(code)); }
 };
 
 inline std::string trim_right(std::string s) {

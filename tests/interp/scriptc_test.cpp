@@ -15,9 +15,9 @@ namespace {
 namespace L = interp::layout;
 
 std::vector<std::vector<uint8_t>> script_lines(const std::vector<uint8_t>& image) {
-  auto word = [&](uint16_t at) { return uint16_t(image[at - 0x100u] | (image[at - 0x100u + 1] << 8)); };
   std::vector<std::vector<uint8_t>> lines(1);
-  for (uint16_t p = word(L::kScriptStart); p < word(L::kScriptEnd); ++p) {
+  uint16_t end = platform::read_field(std::span(image), L::kOrigin, L::kScriptEnd);
+  for (uint16_t p = platform::read_field(std::span(image), L::kOrigin, L::kScriptStart); p < end; ++p) {
     uint8_t c = image[p - 0x100u];
     if (c == 0) {
       lines.emplace_back();

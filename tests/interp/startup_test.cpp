@@ -82,7 +82,7 @@ TEST(Startup, MemoryValuesAgreeWithTheMachine) {
     EXPECT_EQ(run.var('\\'), free_kb);
     EXPECT_LT(free_kb, kb);
     // The engine keeps its image, buffers and stack, and gives the rest back.
-    uint32_t kept = uint32_t(run.word(L::kStackLimit)) + L::kStackSize;
+    uint32_t kept = uint32_t(run.get(L::kStackLimit)) + L::kStackSize;
     EXPECT_EQ(run.block_size_at_exit, kept / 16);
   }
 }
@@ -93,7 +93,7 @@ TEST(Startup, DiskinfoKeepsLessMemoryThanAMenuProgram) {
   ScriptRun a = run_source("Q\n", menu);
   ScriptRun b = run_source("Q\n", info);
   // The same script: the menu program keeps the RowBuffer room on top.
-  EXPECT_EQ(a.word(L::kStackLimit) - b.word(L::kStackLimit), 0x230);
+  EXPECT_EQ(a.get(L::kStackLimit) - b.get(L::kStackLimit), 0x230);
   EXPECT_EQ(b.var('`'), 0);
 }
 
@@ -125,9 +125,9 @@ TEST(Startup, DisplaySegmentAndPage) {
     setup.config.monochrome = c.mono;
     setup.config.page = c.page;
     ScriptRun run = run_source("Q\n", setup);
-    EXPECT_EQ(run.word(L::kDisplaySegment), c.segment);
-    EXPECT_EQ(run.word(L::kOutputSegment), c.segment);
-    EXPECT_EQ(run.byte(L::kDisplayPage), c.shown_page);
+    EXPECT_EQ(run.get(L::kDisplaySegment), c.segment);
+    EXPECT_EQ(run.get(L::kOutputSegment), c.segment);
+    EXPECT_EQ(run.get(L::kDisplayPage), c.shown_page);
   }
 }
 
@@ -147,8 +147,8 @@ TEST(Startup, CursorShapeAtExit) {
       return config;
     }());
     interp::EngineState s(t.memory(), 0x2000);
-    s.set_word(L::kDisplaySegment, c.mono ? 0xB000 : 0xB800);
-    s.set_byte(L::kCursorSize, c.size);
+    s.set(L::kDisplaySegment, c.mono ? 0xB000 : 0xB800);
+    s.set(L::kCursorSize, c.size);
     interp::apply_cursor_size(*t.machine, s);
     EXPECT_EQ(t.machine->video().cursor_shape(), c.shape);
   }
@@ -159,11 +159,11 @@ TEST(Startup, MouseStateAndDriveList) {
   with_mouse.config.drives = {{0, std::filesystem::temp_directory_path()},
                               {3, std::filesystem::temp_directory_path()}};
   ScriptRun run = run_source("@%?G%\n", with_mouse);
-  EXPECT_EQ(run.byte(L::kInputMouseState), 0x80);
+  EXPECT_EQ(run.get(L::kInputMouseState), 0x80);
   EXPECT_EQ(run.rows[0], "ACD");
   RunSetup without;
   without.config.mouse = false;  // the vector is empty: no driver to call
-  EXPECT_EQ(run_source("Q\n", without).byte(L::kInputMouseState), 0);
+  EXPECT_EQ(run_source("Q\n", without).get(L::kInputMouseState), 0);
 }
 
 TEST(Startup, TheExitPutsTheVectorsBackAndEndsWithTheLowByteOfA) {
@@ -172,7 +172,7 @@ TEST(Startup, TheExitPutsTheVectorsBackAndEndsWithTheLowByteOfA) {
   // prints its "!".
   setup.on_output = [](platform::Machine& m, uint8_t c) {
     if (c != '!') return;
-    m.memory().write16(m.dos().current_psp(), L::variable('A'), 0x1234);
+    m.memory().set(platform::linear(m.dos().current_psp(), 0), L::variable('A'), 0x1234);
   };
   ScriptRun run = run_source("@!\n@A=%{VAR}A%\nQ\n", setup);
   EXPECT_EQ(run.exit_code, 0x34);
@@ -180,8 +180,7 @@ TEST(Startup, TheExitPutsTheVectorsBackAndEndsWithTheLowByteOfA) {
   EXPECT_EQ(run.int21_after, (platform::FarPtr{0xF000, 0x1000}));
   EXPECT_EQ(run.int1b_after, platform::bios_entry(0x1B));
   // The engine's vectors are the saved ones, and its own handlers sat there.
-  EXPECT_EQ(run.word(L::kSavedInt21), 0x1000);
-  EXPECT_EQ(run.word(L::kSavedInt21 + 2), 0xF000);
+  EXPECT_EQ(run.get(L::kSavedInt21), (platform::FarPtr{0xF000, 0x1000}));
 }
 
 // A child program started while the engine runs (the launcher's part is
@@ -273,8 +272,8 @@ TEST(Startup, WSetsDosBreakChecking) {
 
 TEST(Startup, YesToTheTerminateQuestionEndsWithTheLowByteOfA) {
   EngineFixture f("y");
-  f.state().set_far(L::kSavedInt21, f.t.machine->interrupts().vector(0x21));
-  f.state().set_far(L::kSavedInt1B, f.t.machine->interrupts().vector(0x1B));
+  f.state().set(L::kSavedInt21, f.t.machine->interrupts().vector(0x21));
+  f.state().set(L::kSavedInt1B, f.t.machine->interrupts().vector(0x1B));
   f.state().set_variable('A', 0x0207);
   try {
     interp::confirm_terminate(*f.engine);
@@ -287,8 +286,8 @@ TEST(Startup, YesToTheTerminateQuestionEndsWithTheLowByteOfA) {
 
 TEST(Startup, AFailedAllocationEndsTheProgramWithItsMessage) {
   EngineFixture f;
-  f.state().set_far(L::kSavedInt21, f.t.machine->interrupts().vector(0x21));
-  f.state().set_far(L::kSavedInt1B, f.t.machine->interrupts().vector(0x1B));
+  f.state().set(L::kSavedInt21, f.t.machine->interrupts().vector(0x21));
+  f.state().set(L::kSavedInt1B, f.t.machine->interrupts().vector(0x1B));
   EXPECT_THROW(interp::alloc_or_abort(*f.engine, 0xFFFF), platform::ProcessExit);
   EXPECT_EQ(split_rows(host::screen_text(*f.t.machine))[0], "Out of memory - task abandoned");
   EXPECT_EQ(f.t.machine->video().cursor(0), (platform::CursorPosition{0, 30}));

@@ -55,7 +55,7 @@ TEST(TextLine, NothingPastTheLinesEndIsRead) {
     f.state().set_variable_low('B', 4);
     f.set_line(script_bytes(std::string("N") + stale));
     f.state().set_byte(f.state().line_work_buffer() + 1, 0);  // the line is "N"; the rest is stale
-    f.state().set_byte(interp::layout::kCommandLetter, 'N');
+    f.state().set(interp::layout::kCommandLetter, 'N');
     f.state().set_argument_pointer(uint16_t(f.state().line_work_buffer() + 1));
     f.engine->commands()[size_t('N' - '0')](*f.engine);
     EXPECT_EQ(f.read_offset(), 1);
@@ -169,7 +169,7 @@ TEST(Colours, ClearThePageOrTheWindow) {
     ASSERT_EQ(f.attr(row, 79), 0x07);
   }
   EXPECT_EQ(f.t.machine->video().cursor(0), (platform::CursorPosition{0, 0}));
-  EXPECT_EQ(f.state().byte(L::kCurrentWindow + 2), 20);  // the window stays current
+  EXPECT_EQ(f.state().get(L::kWindowWidth), 20);  // the window stays current
   EXPECT_EQ(f.var('I'), 0x1E);
 }
 

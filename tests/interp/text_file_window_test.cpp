@@ -55,8 +55,8 @@ class FileFixture : public TextFixture {
       engine = std::make_unique<interp::Engine>(*t.machine, kSegment, tables);
     }
     // The engine's way out restores these, as after start-up.
-    state().set_far(L::kSavedInt21, t.machine->interrupts().vector(0x21));
-    state().set_far(L::kSavedInt1B, t.machine->interrupts().vector(0x1B));
+    state().set(L::kSavedInt21, t.machine->interrupts().vector(0x21));
+    state().set(L::kSavedInt1B, t.machine->interrupts().vector(0x1B));
     state().set_variable_low('I', 0x1E);
     for (int r = 0; r < 25; ++r) show(r, 0, std::string(80, '.'), 0x07);
   }
@@ -113,7 +113,7 @@ TEST(TextFileWindow, AWindowShowsTheFileFromItsFirstLine) {
   EXPECT_EQ(f.attr(8, 29), 0x1E);
   EXPECT_EQ(f.attr(5, 9), 0x07);
   EXPECT_EQ(f.attr(4, 10), 0x07);
-  EXPECT_EQ(f.state().byte(L::kKeyTimeout), 0);
+  EXPECT_EQ(f.state().get(L::kKeyTimeout), 0);
   EXPECT_EQ(f.rows(5, 10, 20, 4), window_over_ten_lines(0, 0));
 }
 
@@ -220,16 +220,16 @@ TEST(TextFileWindow, NoFileNoNameNoDrawing) {
     FileFixture f;
     f.window(10, 5, 20, 4);
     f.state().set_variable('A', 0x1234);
-    f.state().set_byte(L::kKeyTimeout, 9);
-    f.state().set_word(L::kFileHandle, 0x55);
+    f.state().set(L::kKeyTimeout, 9);
+    f.state().set(L::kFileHandle, 0x55);
     interp::set_cursor_shape(*f.t.machine, 6, 7);
     std::string before = host::screen_text(*f.t.machine);
     f.view(line);
     EXPECT_EQ(host::screen_text(*f.t.machine), before);
     EXPECT_EQ(f.cursor_shape(), 0x0607);
     EXPECT_EQ(f.state().variable('A'), 0x1234);
-    EXPECT_EQ(f.state().byte(L::kKeyTimeout), 9);
-    EXPECT_EQ(f.state().word(L::kFileHandle), 0x55);
+    EXPECT_EQ(f.state().get(L::kKeyTimeout), 9);
+    EXPECT_EQ(f.state().get(L::kFileHandle), 0x55);
   }
 }
 
@@ -311,12 +311,12 @@ TEST(TextFileWindow, QuickDrawsOnceWithoutAKey) {
     FileFixture f("", true);  // no keys: a key wait would end the run
     f.file("TEN.TXT", ten_lines());
     f.window(10, 5, 20, 4);
-    f.state().set_byte(L::kKeyTimeout, 9);
+    f.state().set(L::kKeyTimeout, 9);
     f.view(line);
     EXPECT_TRUE(screens_at_key_waits().empty());
     int top = line[1] == 'B' ? 1 : 0;
     EXPECT_EQ(f.rows(5, 10, 20, 4), window_over_ten_lines(top, 0));
-    EXPECT_EQ(f.state().byte(L::kKeyTimeout), 9);
+    EXPECT_EQ(f.state().get(L::kKeyTimeout), 9);
   }
 }
 
@@ -424,7 +424,7 @@ TEST(TextFileWindow, TheCursorComesBackAsItWas) {
       SCOPED_TRACE(line);
       FileFixture f("Esc", true);
       f.file("TEN.TXT", ten_lines());
-      f.state().set_byte(L::kCursorSize, 3);
+      f.state().set(L::kCursorSize, 3);
       f.t.machine->video().set_cursor_shape(shape);
       f.view(line);
       EXPECT_EQ(f.cursor_shape(), shape);
@@ -435,9 +435,9 @@ TEST(TextFileWindow, TheCursorComesBackAsItWas) {
 TEST(TextFileWindow, TheHandleStaysInFileHandle) {
   FileFixture f("Esc");
   f.file("TEN.TXT", ten_lines());
-  f.state().set_word(L::kFileHandle, 0xFFFF);
+  f.state().set(L::kFileHandle, 0xFFFF);
   f.view("gA TEN.TXT");
-  uint16_t handle = f.state().word(L::kFileHandle);
+  uint16_t handle = f.state().get(L::kFileHandle);
   EXPECT_GE(handle, 5);
   EXPECT_LT(handle, 0xFFFF);
   // The file was closed: the handle is free for the next open.
@@ -541,7 +541,7 @@ TEST(TextFileWindow, MouseMovesAndTheCtrlCAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     FileFixture f(c.keys);
-    f.state().set_byte(L::kInputMouseState, 0x81);
+    f.state().set(L::kInputMouseState, 0x81);
     f.file("TEN.TXT", ten_lines());
     f.window(10, 5, 20, 4);
     f.view("gA TEN.TXT");

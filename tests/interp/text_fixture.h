@@ -14,16 +14,16 @@ class TextFixture : public EngineFixture {
   static constexpr uint16_t kScreen = 0xB800;
 
   explicit TextFixture(const char* program = "chooser1", const std::string& keys = "") : EngineFixture(keys, program) {
-    state().set_word(interp::layout::kDisplaySegment, kScreen);
-    state().set_word(interp::layout::kOutputSegment, kScreen);
+    state().set(interp::layout::kDisplaySegment, kScreen);
+    state().set(interp::layout::kOutputSegment, kScreen);
   }
-  void monochrome() { state().set_word(interp::layout::kDisplaySegment, 0xB000); }
+  void monochrome() { state().set(interp::layout::kDisplaySegment, 0xB000); }
 
   void window(uint8_t left, uint8_t top, uint8_t width, uint8_t height) {
-    state().set_byte(interp::layout::kCurrentWindow, left);
-    state().set_byte(interp::layout::kCurrentWindow + 1, top);
-    state().set_byte(interp::layout::kCurrentWindow + 2, width);
-    state().set_byte(interp::layout::kCurrentWindow + 3, height);
+    state().set(interp::layout::kWindowLeft, left);
+    state().set(interp::layout::kWindowTop, top);
+    state().set(interp::layout::kWindowWidth, width);
+    state().set(interp::layout::kWindowHeight, height);
   }
   static uint16_t cell(int row, int column) { return uint16_t((row * 80 + column) * 2); }
   void show(int row, int column, const std::string& text, uint8_t attribute = 0x07) {
@@ -46,7 +46,7 @@ class TextFixture : public EngineFixture {
     std::vector<uint8_t> bytes = script_bytes(line);
     set_line(bytes);
     uint8_t c = bytes.empty() ? 0 : bytes[0];
-    state().set_byte(interp::layout::kCommandLetter, c);
+    state().set(interp::layout::kCommandLetter, c);
     state().set_argument_pointer(uint16_t(state().line_work_buffer() + 1));
     if (c >= '0' && c <= 'p') {
       if (interp::CommandHandler h = engine->commands()[size_t(c - '0')]) h(*engine);

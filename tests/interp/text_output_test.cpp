@@ -15,8 +15,8 @@ void put(TextFixture& f, const std::string& text, uint8_t row, uint8_t column) {
   uint16_t at = f.state().line_work_buffer();
   for (size_t i = 0; i < text.size(); ++i) f.state().set_byte(uint16_t(at + i), uint8_t(text[i]));
   f.state().set_byte(uint16_t(at + text.size()), 0);
-  f.state().set_word(L::kOutputText, at);
-  f.state().set_byte(L::kOutputRow, row);
+  f.state().set(L::kOutputText, at);
+  f.state().set(L::kOutputRow, row);
   f.state().set_variable_low('C', column);
   interp::put_text(*f.engine);
 }
@@ -118,12 +118,12 @@ TEST(PutText, OutputModesAndPaintRules) {
     if (c.mono) f.monochrome();
     f.state().set_variable_low('I', 0x1E);
     f.state().set_variable_low('J', 0x4F);
-    f.state().set_byte(L::kShadowOnBackground, 0x41);
-    f.state().set_byte(L::kTextOnShadow, 0x5E);
-    f.state().set_byte(L::kOutputMode, c.mode);
-    f.state().set_byte(L::kPaintOnly, c.paint_only);
-    f.state().set_byte(L::kPaintRule, c.paint_rule);
-    f.state().set_byte(L::kShadowFlag, c.shadow_flag);
+    f.state().set(L::kShadowOnBackground, 0x41);
+    f.state().set(L::kTextOnShadow, 0x5E);
+    f.state().set(L::kOutputMode, c.mode);
+    f.state().set(L::kPaintOnly, c.paint_only);
+    f.state().set(L::kPaintRule, c.paint_rule);
+    f.state().set(L::kShadowFlag, c.shadow_flag);
     f.show(2, 10, c.screen);
     put(f, c.text, 2, 10);
     EXPECT_EQ(f.text(2, 10, int(c.chars.size())), c.chars);
@@ -151,15 +151,15 @@ TEST(PutText, ShadowGlyphTable) {
   };
   TextFixture f;
   f.state().set_variable_low('I', I);
-  f.state().set_byte(L::kShadowOnBackground, B);
-  f.state().set_byte(L::kTextOnShadow, S);
+  f.state().set(L::kShadowOnBackground, B);
+  f.state().set(L::kTextOnShadow, S);
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.in));
-    f.state().set_byte(L::kShadowFlag, 1);
+    f.state().set(L::kShadowFlag, 1);
     interp::Cell got = interp::map_shadow_glyph(f.state(), c.in);
     EXPECT_EQ(got.character, c.shadow.character);
     EXPECT_EQ(got.attribute, c.shadow.attribute);
-    f.state().set_byte(L::kShadowFlag, 0);
+    f.state().set(L::kShadowFlag, 0);
     got = interp::map_shadow_glyph(f.state(), c.in);
     EXPECT_EQ(got.character, c.plain.character);
     EXPECT_EQ(got.attribute, c.plain.attribute);
@@ -168,7 +168,7 @@ TEST(PutText, ShadowGlyphTable) {
 
 TEST(PutText, TypewriterClicksOncePerCharacterAndWaitsATick) {
   TextFixture f;
-  f.state().set_byte(L::kOutputMode, 'B');
+  f.state().set(L::kOutputMode, 'B');
   platform::Machine& m = *f.t.machine;
   uint64_t clicks = m.speaker().clicks();
   uint32_t before = m.timer().ticks();

@@ -19,7 +19,7 @@ using interp::ScreenRect;
 struct WindowFixture {
   explicit WindowFixture(bool mono = false) : f("", "chooser1") {
     display = mono ? platform::kMonoSegment : platform::kColourSegment;
-    f.state().set_word(L::kDisplaySegment, display);
+    f.state().set(L::kDisplaySegment, display);
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) put(r, c, uint8_t('a' + (r * 80 + c) % 26), uint8_t(r));
     }
@@ -86,11 +86,11 @@ TEST(WindowStack, OpenFieldCases) {
     w.run(c.line);
     EXPECT_EQ(w.current(), c.rect);
     EXPECT_EQ(interp::CurrentWindow(w.f.state()).origin(), interp::cell_offset(c.rect.top, c.rect.left));
-    EXPECT_EQ(w.f.state().byte(L::kCurrentWidth), c.rect.width);
-    EXPECT_EQ(w.f.state().byte(L::kCurrentHeight), c.rect.height);
+    EXPECT_EQ(w.f.state().get(L::kCurrentWidth), c.rect.width);
+    EXPECT_EQ(w.f.state().get(L::kCurrentHeight), c.rect.height);
     EXPECT_EQ(w.f.state().variable('B'), 0);
     EXPECT_EQ(w.screen(), before);  // nothing is drawn
-    uint16_t block = w.f.state().word(L::kWindowStack);
+    uint16_t block = w.f.state().get(L::kWindowStack);
     ASSERT_NE(block, 0);
     EXPECT_EQ(w.f.t.machine->dos().arena().size(block), interp::saved_window::paragraphs(c.rect.width, c.rect.height));
   }
@@ -106,9 +106,9 @@ TEST(WindowStack, RelativeFieldsOpenInsideTheCurrentWindow) {
 TEST(WindowStack, TheBlockHoldsLinkPositionSizeAndCells) {
   WindowFixture w;
   w.run("13,4,2,2");
-  uint16_t first = w.f.state().word(L::kWindowStack);
+  uint16_t first = w.f.state().get(L::kWindowStack);
   w.run("15,6,3,1");
-  uint16_t second = w.f.state().word(L::kWindowStack);
+  uint16_t second = w.f.state().get(L::kWindowStack);
   platform::Memory& mem = w.f.t.memory();
   EXPECT_EQ(mem.read16(second, 0), first);
   EXPECT_EQ(mem.read16(first, 0), 0);
@@ -148,7 +148,7 @@ TEST(WindowStack, CloseCases) {
       w.paint(uint8_t('1' + i));
     }
     std::vector<uint8_t> painted = w.screen();
-    w.f.state().set_byte(L::kCurrentWidth, 33);
+    w.f.state().set(L::kCurrentWidth, 33);
     w.run(c.close);
     if (c.drawing_stays) {
       EXPECT_EQ(w.screen(), painted);
@@ -156,9 +156,9 @@ TEST(WindowStack, CloseCases) {
       EXPECT_EQ(w.screen(), screens[size_t(c.left_open)]);
     }
     EXPECT_EQ(w.current(), rects[size_t(c.left_open)]);
-    EXPECT_EQ(w.f.state().byte(L::kCurrentWidth), 33);  // closing changes no size default
+    EXPECT_EQ(w.f.state().get(L::kCurrentWidth), 33);  // closing changes no size default
     if (c.left_open == 0) {
-      EXPECT_EQ(w.f.state().word(L::kWindowStack), 0);
+      EXPECT_EQ(w.f.state().get(L::kWindowStack), 0);
       EXPECT_EQ(w.largest_free(), free_before);
     }
   }
@@ -179,7 +179,7 @@ TEST(WindowStack, ReservedSubCharactersChangeNothing) {
   for (const char* line : {"41,1,5,5", "51,1,5,5"}) {
     WindowFixture w;
     w.run(line);
-    EXPECT_EQ(w.f.state().word(L::kWindowStack), 0);
+    EXPECT_EQ(w.f.state().get(L::kWindowStack), 0);
     EXPECT_EQ(w.current(), (ScreenRect{0, 0, 80, 25}));
   }
 }
@@ -192,7 +192,7 @@ TEST(WindowStack, ImplosionFrames) {
     for (int c = 0; c < 80; ++c) w.put(r, c, '.', 7);
   w.run("12,3,10,5");
   w.paint('#');
-  uint16_t block = w.f.state().word(L::kWindowStack);
+  uint16_t block = w.f.state().get(L::kWindowStack);
   ScreenRect win = w.current();
   const std::vector<std::vector<std::string>> frames = {
       {"..........", "##########", "##########", "##########", "##########"},
@@ -255,7 +255,7 @@ TEST(WindowStack, ImplodeRestoresAndFreesOnColourAndMono) {
 
 TEST(WindowStack, TheWindowFlagLinkIsTheDropFlag) {
   EngineFixture f;
-  EXPECT_EQ(f.engine->links().window_flag, L::kDropFlag);
+  EXPECT_EQ(f.engine->links().window_flag, L::kDropFlag.offset);
   EngineFixture info("", "diskinfo");
   EXPECT_EQ(info.engine->links().window_flag, 0);
 }
@@ -265,7 +265,7 @@ TEST(WindowStack, TheWindowFlagLinkIsTheDropFlag) {
 TEST(WindowStack, ABlockWrittenOverRestoresOnlyTheScreen) {
   WindowFixture w;
   w.run("120,70,10,5");
-  uint16_t block = w.f.state().word(L::kWindowStack);
+  uint16_t block = w.f.state().get(L::kWindowStack);
   w.f.t.memory().write8(block, 4, 200);  // width
   w.f.t.memory().write8(block, 5, 200);  // height
   w.f.t.memory().write8(w.display, 4000, 0x5A);
