@@ -108,4 +108,16 @@ void set_mouse_position(Machine& m, uint16_t x, uint16_t y) {
   call(m, 0x33, r);
 }
 
+void show_mouse_pointer(Machine& m) {
+  Registers r;
+  r.ax = 0x0001;
+  call(m, 0x33, r);
+}
+
+void hide_mouse_pointer(Machine& m) {
+  Registers r;
+  r.ax = 0x0002;
+  call(m, 0x33, r);
+}
+
 }  // namespace platform::bios

@@ -55,5 +55,8 @@ struct MouseState {
 };
 MouseState mouse_state(Machine& m);
 void set_mouse_position(Machine& m, uint16_t x, uint16_t y);
+// Functions 01h and 02h: the pointer shown on the screen, and hidden again.
+void show_mouse_pointer(Machine& m);
+void hide_mouse_pointer(Machine& m);
 
 }  // namespace platform::bios

@@ -191,6 +191,11 @@ void end_program(Machine& m) {
   m.interrupt(0x20, r);
 }
 
+void idle(Machine& m) {
+  Registers r;
+  m.interrupt(0x28, r);
+}
+
 uint16_t return_code(Machine& m) { return call(m, function(0x4D)).ax; }
 
 void set_current_process(Machine& m, uint16_t psp) {

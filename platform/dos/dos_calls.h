@@ -96,6 +96,9 @@ void terminate(Machine& m, uint8_t code);
 void end_program(Machine& m);
 uint16_t return_code(Machine& m);  // AH the way it ended, AL its code
 void set_current_process(Machine& m, uint16_t psp);
+// Interrupt 28h: the idle call of a program with nothing to do, with no
+// hint of how long it may sleep.
+void idle(Machine& m);
 
 // 4Eh: true when a file matches.
 inline constexpr uint16_t kFindHiddenAndSystem = 0x06;

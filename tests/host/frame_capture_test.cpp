@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bios/bios_calls.h"
 #include "support/table_cases.h"
 #include "support/test_machine.h"
 
@@ -44,13 +45,10 @@ TEST(FrameCapture, TheActivePageWithItsCursorAndShape) {
 TEST(FrameCapture, TheShownMousePointerInvertsItsCell) {
   testing_support::TestMachine t;
   platform::Machine& m = *t.machine;
-  platform::Registers r;
-  r.ax = 0x0001;  // show the pointer: it sits at 320,100, cell 40,12
-  m.interrupt(0x33, r);
+  platform::bios::show_mouse_pointer(m);  // it sits at 320,100, cell 40,12
   EXPECT_EQ(capture_frame(m, true).cells[12 * 80 + 40], 0x7020);
   EXPECT_EQ(capture_frame(m, false).cells[12 * 80 + 40], 0x0720);
-  r.ax = 0x0002;
-  m.interrupt(0x33, r);
+  platform::bios::hide_mouse_pointer(m);
   EXPECT_EQ(capture_frame(m, true).cells[12 * 80 + 40], 0x0720);
 }
 
@@ -71,9 +69,7 @@ TEST(FrameCapture, TheStampChangesWithWhatTheFrameShows) {
   m.video().set_cursor_shape(0x2000);
   EXPECT_NE(stamp_frame(m, true), moved);
   FrameStamp hidden = stamp_frame(m, true);
-  platform::Registers r;
-  r.ax = 0x0001;  // the pointer shown
-  m.interrupt(0x33, r);
+  platform::bios::show_mouse_pointer(m);
   EXPECT_NE(stamp_frame(m, true), hidden);
   EXPECT_EQ(stamp_frame(m, false), hidden);
 }

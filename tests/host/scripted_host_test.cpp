@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/dos_calls.h"
 #include "support/test_machine.h"
 
 namespace host {
@@ -42,8 +43,7 @@ TEST(ScriptedHost, AWaitForInputWithAKeyTypedDoesNotSleep) {
 
 TEST(ScriptedHost, AnIdleCallWithoutHintSleepsOneTick) {
   TestMachine t("wait:5 Esc");
-  platform::Registers r;
-  t.machine->interrupt(0x28, r);
+  platform::dos::idle(*t.machine);
   EXPECT_GT(t.host.now(), 50000u);
   EXPECT_LT(t.host.now(), 60000u);
 }
