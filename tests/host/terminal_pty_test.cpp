@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/cp437.h"
 #include "support/pty_run.h"
+#include "support/read_file.h"
 #include "support/reading_books.h"
 #include "support/temp_dir.h"
 #include "support/terminal_floor.h"
@@ -182,10 +182,7 @@ TEST(TerminalFrontEnd, WithoutATerminalTheRunnerSaysSoAndEndsWithStatusTwo) {
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
-  auto text = [](const std::string& file) {
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
+  auto text = [](const std::string& file) { return testing_support::read_file(file); };
   EXPECT_EQ(text(out), "");  // no screen, no controls
   EXPECT_EQ(text(err),
             "bookdisk: standard input and output must be a terminal (use --keys for a scripted run)\n");

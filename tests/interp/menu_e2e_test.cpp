@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "support/bookdisk_run.h"
 #include "support/read_file.h"
@@ -84,16 +82,12 @@ namespace {
 TEST(MenuEndToEnd, ABookStartedThroughABatchFileAndAHostCommand) {
   Shell sh;
   // The COMMAND.COM of the build's payloads.
-  std::ifstream shell(COMMAND_SHELL, std::ios::binary);
-  ASSERT_TRUE(shell) << COMMAND_SHELL;
-  std::ostringstream shell_file;
-  shell_file << shell.rdbuf();
-  sh.dir.write("COMMAND.COM", shell_file.str());
-  std::ifstream book(SAMPLE_BOOK, std::ios::binary);
-  ASSERT_TRUE(book) << SAMPLE_BOOK;
-  std::ostringstream image;
-  image << book.rdbuf();
-  sh.dir.write("GARDEN.COM", image.str());
+  std::string shell = testing_support::read_file(COMMAND_SHELL);
+  ASSERT_FALSE(shell.empty()) << COMMAND_SHELL;
+  sh.dir.write("COMMAND.COM", shell);
+  std::string image = testing_support::read_file(SAMPLE_BOOK);
+  ASSERT_FALSE(image.empty()) << SAMPLE_BOOK;
+  sh.dir.write("GARDEN.COM", image);
   sh.dir.write("GO.BAT", "@echo off\r\nGARDEN %1\r\n");
   sh.dir.write("menu.src", "Zprintf 'from the host\\n'\n1AGO 0\n@back\n1AGARDEN 0 >BOOK.TXT\n@again\n");
   ASSERT_EQ(sh.run("'" + kScriptc + "' menu.src --program chooser1 -o MENU.COM"), 0) << sh.file("errors.txt");

@@ -10,17 +10,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "tools/bookc/book_compiler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::read_file;
 using testing_support::TempDir;
 
 struct ToolRun {
@@ -28,13 +28,6 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs a program with its arguments (shell words) in dir, standard input from
 // the given text.
