@@ -17,18 +17,11 @@
 
 #include "support/bookdisk_run.h"
 #include "support/read_file.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 #ifndef BOOKDISK_BINARY
 #error "BOOKDISK_BINARY names the runner under test"
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BOOKDISK_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BOOKDISK_TEST_ASAN 1
-#endif
 #endif
 
 namespace {

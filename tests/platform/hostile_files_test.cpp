@@ -82,15 +82,7 @@ class HostileFilesTest : public ::testing::Test {
   }
 
   Registers call(uint8_t ah, uint8_t al = 0, const std::string& name = "", uint16_t bx = 0, uint16_t cx = 0) {
-    Registers r;
-    r.ax = Registers::make(ah, al);
-    r.bx = bx;
-    r.cx = cx;
-    r.ds = kData;
-    r.dx = 0;
-    if (!name.empty()) t->memory().write_string(linear(kData, 0), name);
-    t->machine->interrupt(0x21, r);
-    return r;
+    return t->dos_call(kData, ah, al, name, bx, cx);
   }
   Registers write(uint16_t handle, const std::string& text) {
     t->memory().write_string(linear(kData, 0x400), text);

@@ -29,6 +29,21 @@ struct TestMachine {
 
   platform::Memory& memory() { return machine->memory(); }
 
+  // A DOS call as the tests of the services make it: AH and AL, a name at
+  // offset 0 of segment `data` (in DS:DX), BX and CX.
+  platform::Registers dos_call(uint16_t data, uint8_t ah, uint8_t al = 0, const std::string& name = "",
+                               uint16_t bx = 0, uint16_t cx = 0) {
+    platform::Registers r;
+    r.ax = platform::Registers::make(ah, al);
+    r.bx = bx;
+    r.cx = cx;
+    r.ds = data;
+    r.dx = 0;
+    if (!name.empty()) memory().write_string(platform::linear(data, 0), name);
+    machine->interrupt(0x21, r);
+    return r;
+  }
+
   host::ScriptedHost host;
   std::unique_ptr<platform::Machine> machine;
 };

@@ -13,15 +13,8 @@
 #include <sstream>
 
 #include "support/read_file.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BOOKDISK_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BOOKDISK_TEST_ASAN 1
-#endif
-#endif
 
 namespace {
 
