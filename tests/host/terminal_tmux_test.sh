@@ -17,31 +17,7 @@ image=$2
 shift 2
 keys=("$@")
 
-# Characters, not bytes, for sed's column counts.
-export LC_ALL=C.UTF-8
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-
-work=$(mktemp -d)
-scene=0
-sock="$work/tmux.0"
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-cleanup() {
-  local s
-  for s in "$work"/tmux.*; do tmux -S "$s" kill-server 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- the pane shows:"
-  tm capture-pane -p || true
-  exit 1
-}
-
-# The pane's text and a dump, alike: no trailing blanks, no trailing empty lines.
-normalize() { sed -e 's/[[:space:]]*$//' | sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}'; }
-pane() { tm capture-pane -p | normalize; }
+. "$(dirname "$0")/../support/tmux.sh"
 
 tmux_key() {
   case $1 in
@@ -54,8 +30,7 @@ tmux_key() {
 # What a scripted run shows after the given keys.
 dump_after() { printf '%s\n' "$*" | "$runner" --keys - --screen - "$image" | normalize; }
 
-# Patient waits: a loaded machine (a sanitizer build next to other tests)
-# may take seconds to answer a key; a passing check returns at once.
+# As patient as wait_for_line: the pane must come to show the whole text.
 wait_for_screen() {  # expected-text what
   local want=$1 what=$2 i
   for i in $(seq 1 600); do
@@ -66,24 +41,8 @@ wait_for_screen() {  # expected-text what
   fail "$what: the pane differs from the scripted run"
 }
 
-wait_for_line() {  # pattern what
-  local i
-  for i in $(seq 1 600); do
-    pane | grep -q -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "$2: no line matching '$1'"
-}
-
-start_pane() {  # each scene has a tmux server of its own
-  tm kill-server 2>/dev/null || true
-  scene=$((scene + 1))
-  sock="$work/tmux.$scene"
-  tm new-session -d -x 80 -y 25 \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
-  tm set-option -g status off
-  wait_for_line '^\$' "shell prompt"
-}
+# Each scene has a tmux server of its own.
+start_pane() { new_server; start_shell; }
 
 run_in_pane() {  # command line typed into the pane's shell
   tm send-keys -l "$1"
