@@ -189,6 +189,71 @@ ImageResult build_script_image(const ScriptImageSpec& spec) {
   return result;
 }
 
+namespace {
+
+// What is wrong with the engine area of an image that carries the
+// signature: its format, its module set and what the set decides (the
+// command table, the links), its messages; empty when nothing is.
+std::string engine_area_problem(std::span<const uint8_t> file) {
+  if (file.size() < size_t(L::kEngineAreaEnd - L::kOrigin)) {
+    return "menu program image is truncated (its engine area is cut short)";
+  }
+  if (file[L::kSignature + L::kSignatureSize - 1 - L::kOrigin] != L::kFormat) {
+    return "menu program image of an unknown format";
+  }
+  uint32_t mask = field(file, L::kModuleMask);
+  ModuleSet modules(mask);
+  if ((mask & ~ModuleSet::kAllMask) != 0 || (mask & kRequiredModules.mask()) != kRequiredModules.mask()) {
+    return "menu program image names an impossible module set";
+  }
+  CommandBytes table = command_table_for(modules);
+  LinkBytes links = links_for(modules);
+  if (!std::equal(table.begin(), table.end(), file.begin() + (L::kCommandTable.offset - L::kOrigin)) ||
+      !std::equal(links.begin(), links.end(), file.begin() + (L::kEngineLinks.offset - L::kOrigin))) {
+    return "menu program image: command table or links do not match its modules";
+  }
+  for (const EngineMessage& m : kMessages) {
+    if (!std::equal(m.text.begin(), m.text.end(), file.begin() + (m.offset - L::kOrigin))) {
+      return "menu program image: engine messages damaged";
+    }
+  }
+  return {};
+}
+
+// What is wrong with where the script, the fonts, the buffers and the stack
+// lie; empty when nothing is.
+std::string placement_problem(std::span<const uint8_t> file) {
+  uint32_t start = field(file, L::kScriptStart);
+  uint32_t end = field(file, L::kScriptEnd);
+  uint32_t file_end = uint32_t(L::kOrigin + file.size());
+  if (start < L::kEngineAreaEnd || start >= end || end > file_end) {
+    return "menu program image: script_start/script_end lie outside the file";
+  }
+  if (file[end - 1 - L::kOrigin] != 0) return "menu program image: the last script line has no NUL";
+  // A font must lie between the engine area and the script, and fit there.
+  for (uint16_t k = 0; k < L::kFontCount; ++k) {
+    uint32_t at = field(file, L::kFontTable.at(k));
+    if (at == 0) continue;
+    if (at < L::kEngineAreaEnd || at + 2 > start || at + word_at(file, uint16_t(at)) > start ||
+        word_at(file, uint16_t(at)) < 2) {
+      return "menu program image: font " + std::to_string(k + 1) + " lies outside its place";
+    }
+  }
+  uint8_t font_mask = field(file, L::kFontMask);
+  if (stack_limit_for(uint16_t(end), font_mask) + L::kStackSize > 0x10000) {
+    return "menu program image: no room for its buffers and stack";
+  }
+  uint16_t line_work = uint16_t(end + (font_mask ? L::kRowBufferSize : 0));
+  if (field(file, L::kLineWorkPos) != line_work ||
+      field(file, L::kFindBufferPos) != uint16_t(line_work + L::kLineWorkSize) ||
+      field(file, L::kRowBufferPos) != (font_mask ? end : 0)) {
+    return "menu program image: buffer positions do not follow the script";
+  }
+  return {};
+}
+
+}  // namespace
+
 ImageCheck check_script_image(std::span<const uint8_t> file) {
   ImageCheck check;
   size_t sig = L::kSignature - L::kOrigin;
@@ -196,70 +261,9 @@ ImageCheck check_script_image(std::span<const uint8_t> file) {
       std::memcmp(&file[sig], L::kSignatureText, L::kSignatureSize - 1) != 0) {
     return check;
   }
-  check.verdict = ImageVerdict::broken;
-  size_t area = L::kEngineAreaEnd - L::kOrigin;
-  if (file.size() < area) {
-    check.message = "menu program image is truncated (its engine area is cut short)";
-    return check;
-  }
-  if (file[sig + L::kSignatureSize - 1] != L::kFormat) {
-    check.message = "menu program image of an unknown format";
-    return check;
-  }
-  uint32_t mask = field(file, L::kModuleMask);
-  ModuleSet modules(mask);
-  if ((mask & ~ModuleSet::kAllMask) != 0 || (mask & kRequiredModules.mask()) != kRequiredModules.mask()) {
-    check.message = "menu program image names an impossible module set";
-    return check;
-  }
-  CommandBytes table = command_table_for(modules);
-  LinkBytes links = links_for(modules);
-  if (!std::equal(table.begin(), table.end(), file.begin() + (L::kCommandTable.offset - L::kOrigin)) ||
-      !std::equal(links.begin(), links.end(), file.begin() + (L::kEngineLinks.offset - L::kOrigin))) {
-    check.message = "menu program image: command table or links do not match its modules";
-    return check;
-  }
-  for (const EngineMessage& m : kMessages) {
-    if (!std::equal(m.text.begin(), m.text.end(), file.begin() + (m.offset - L::kOrigin))) {
-      check.message = "menu program image: engine messages damaged";
-      return check;
-    }
-  }
-  uint32_t start = field(file, L::kScriptStart);
-  uint32_t end = field(file, L::kScriptEnd);
-  uint32_t file_end = uint32_t(L::kOrigin + file.size());
-  if (start < L::kEngineAreaEnd || start >= end || end > file_end) {
-    check.message = "menu program image: script_start/script_end lie outside the file";
-    return check;
-  }
-  if (file[end - 1 - L::kOrigin] != 0) {
-    check.message = "menu program image: the last script line has no NUL";
-    return check;
-  }
-  // A font must lie between the engine area and the script, and fit there.
-  for (uint16_t k = 0; k < L::kFontCount; ++k) {
-    uint32_t at = field(file, L::kFontTable.at(k));
-    if (at == 0) continue;
-    if (at < L::kEngineAreaEnd || at + 2 > start || at + word_at(file, uint16_t(at)) > start ||
-        word_at(file, uint16_t(at)) < 2) {
-      check.message = "menu program image: font " + std::to_string(k + 1) + " lies outside its place";
-      return check;
-    }
-  }
-  uint8_t font_mask = field(file, L::kFontMask);
-  uint32_t limit = stack_limit_for(uint16_t(end), font_mask);
-  if (limit + L::kStackSize > 0x10000) {
-    check.message = "menu program image: no room for its buffers and stack";
-    return check;
-  }
-  uint16_t line_work = uint16_t(end + (font_mask ? L::kRowBufferSize : 0));
-  if (field(file, L::kLineWorkPos) != line_work ||
-      field(file, L::kFindBufferPos) != uint16_t(line_work + L::kLineWorkSize) ||
-      field(file, L::kRowBufferPos) != (font_mask ? end : 0)) {
-    check.message = "menu program image: buffer positions do not follow the script";
-    return check;
-  }
-  check.verdict = ImageVerdict::ok;
+  check.message = engine_area_problem(file);
+  if (check.message.empty()) check.message = placement_problem(file);
+  check.verdict = check.message.empty() ? ImageVerdict::ok : ImageVerdict::broken;
   return check;
 }
 
