@@ -46,6 +46,56 @@ std::optional<fs::path> real_path(fs::path p) {
   return real;
 }
 
+// The names of a path below the root: the current directory's, then the
+// path's own, with "." dropped and ".." taking one back (never above the
+// root).
+std::vector<std::string> path_names(const std::string& current, const std::string& path) {
+  std::vector<std::string> names;
+  auto add = [&names](const std::string& part) {
+    if (part.empty() || part == ".") return;
+    if (part != "..") names.push_back(part);
+    else if (!names.empty()) names.pop_back();
+  };
+  for (const std::string* text : {&current, &path}) {
+    std::string part;
+    for (char c : *text) {
+      if (c == '\\' || c == '/') {
+        add(part);
+        part.clear();
+      } else {
+        part.push_back(c);
+      }
+    }
+    add(part);
+  }
+  return names;
+}
+
+// The host path of the names below a drive's root: each existing directory
+// entry found whatever its case, the names after the first missing one
+// taken as written. `exists` says whether every name was found.
+struct HostPath {
+  fs::path host;
+  bool exists = true;
+};
+HostPath host_path(const fs::path& root, const std::vector<std::string>& names) {
+  HostPath out{root};
+  for (const std::string& name : names) {
+    if (out.exists) {
+      std::error_code ec;
+      if (fs::is_directory(out.host, ec)) {
+        if (auto found = find_entry(out.host, name)) {
+          out.host = *found;
+          continue;
+        }
+      }
+      out.exists = false;
+    }
+    out.host /= name;
+  }
+  return out;
+}
+
 constexpr std::pair<std::string_view, DosDevice> kDeviceNames[] = {
     {"NUL", DosDevice::nul},   {"CON", DosDevice::con},   {"PRN", DosDevice::prn},
     {"AUX", DosDevice::aux},   {"LPT1", DosDevice::lpt1}, {"LPT2", DosDevice::lpt2},
@@ -99,55 +149,16 @@ std::optional<ResolvedPath> Drives::resolve(const std::string& dos_path) const {
   if (!mapped(drive)) return std::nullopt;
   if (path.find('\0') != std::string::npos || dos_path.size() > kMaxDosPath) return std::nullopt;
 
-  std::vector<std::string> parts;
-  auto split_into = [&parts](const std::string& text) {
-    std::string part;
-    for (char c : text) {
-      if (c == '\\' || c == '/') {
-        if (!part.empty()) parts.push_back(part);
-        part.clear();
-      } else {
-        part.push_back(c);
-      }
-    }
-    if (!part.empty()) parts.push_back(part);
-  };
   bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
-  if (!absolute) split_into(cwd_[drive]);
-  split_into(path);
-
-  std::vector<std::string> clean;
-  for (const std::string& p : parts) {
-    if (p == ".") continue;
-    if (p == "..") {
-      if (!clean.empty()) clean.pop_back();  // never above the root
-      continue;
-    }
-    clean.push_back(p);
-  }
+  std::vector<std::string> names = path_names(absolute ? "" : cwd_[drive], path);
 
   ResolvedPath out;
   out.drive = drive;
   out.dos_path = std::string(1, char('A' + drive)) + ":\\";
-  fs::path host = *roots_[drive];
-  bool exists = true;
-  for (size_t i = 0; i < clean.size(); ++i) {
-    if (i) out.dos_path += '\\';
-    out.dos_path += upper(clean[i]);
-    if (exists) {
-      std::error_code ec;
-      if (fs::is_directory(host, ec)) {
-        if (auto found = find_entry(host, clean[i])) {
-          host = *found;
-          continue;
-        }
-      }
-      exists = false;
-    }
-    host /= clean[i];
-  }
+  for (size_t i = 0; i < names.size(); ++i) out.dos_path += (i ? "\\" : "") + upper(names[i]);
+  auto [host, exists] = host_path(*roots_[drive], names);
   if (out.dos_path.size() > kMaxDosPath) return std::nullopt;
-  if (!clean.empty()) out.device = device_named(clean.back());
+  if (!names.empty()) out.device = device_named(names.back());
   std::error_code ec;
   out.exists = exists && fs::exists(host, ec);
   out.host = host;
