@@ -56,17 +56,17 @@ class BookImage {
   }
 
   // Book fields.
-  uint16_t name_list_offset() const { return word(layout::kNameListOffset); }
-  uint16_t text_base() const { return word(layout::kTextBase); }
-  uint16_t chapter_count() const { return word(layout::kChapterCount); }
-  uint16_t scan_limit() const { return word(layout::kScanLimit); }
-  uint16_t title_position() const { return word(layout::kTitlePosition); }
+  uint16_t name_list_offset() const { return get(layout::kNameListOffset); }
+  uint16_t text_base() const { return get(layout::kTextBase); }
+  uint16_t chapter_count() const { return get(layout::kChapterCount); }
+  uint16_t scan_limit() const { return get(layout::kScanLimit); }
+  uint16_t title_position() const { return get(layout::kTitlePosition); }
 
   // Settings.
   uint16_t dialog_anchor() const { return get(layout::kDialogAnchor); }
   uint8_t print_allowed() const { return get(layout::kPrintAllowed); }
   uint8_t quit_confirm() const { return get(layout::kQuitConfirm); }
-  uint16_t directory_offset() const { return word(layout::kDirectoryOffset); }
+  uint16_t directory_offset() const { return get(layout::kDirectoryOffset); }
   uint16_t page_lines() const { return get(layout::kPageLines); }
   uint8_t attribute(unsigned entry) const { return byte(uint16_t(layout::kAttributeTable + entry)); }
   uint8_t display_options() const { return get(layout::kDisplayOptions); }

@@ -37,7 +37,7 @@ static_assert(texts::kChapterHelpLong.size() < kChapterHelpLongPosition - kChapt
 static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition - kChapterHelpShort);
 static_assert(texts::kStatusLabel.size() < kLineLabel - kStatusLabel);
 static_assert(texts::kLineLabel.size() < kSubjectLabel - kLineLabel);
-static_assert(texts::kSubjectLabel.size() < kDirectorySize - kSubjectLabel);
+static_assert(texts::kSubjectLabel.size() < kDirectorySize.offset - kSubjectLabel);
 static_assert(texts::kQuitBoxRows.size() == kPrintRange.offset - kQuitBoxRows);
 static_assert(texts::kSignature.size() == kSignatureSize);
 static_assert(texts::kPrintDialogRows.size() <= kPrintDialogRowsSize);
@@ -59,7 +59,7 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kDialogAnchor, kDefaultDialogAnchor);
   put(image, kPrintAllowed, 1);
   put(image, kQuitConfirm, 0);
-  put16(image, kDirectoryOffset, kDirectory);
+  put(image, kDirectoryOffset, kDirectory);
   put(image, kPageLines, kDefaultPageLines);
   std::copy(std::begin(kColourAttributes), std::end(kColourAttributes),
             image.begin() + kAttributeTable);
@@ -77,7 +77,7 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kViewMode, kDefaultViewMode);
   put(image, kReserved078, 1);
   put(image, kLineCount, kDefaultLineCount);
-  put16(image, kTitlePosition, title_position_for(0));
+  put(image, kTitlePosition, title_position_for(0));
 
   put_text(image, kIndexHelp, texts::kIndexHelp);
   put16(image, kIndexHelpPosition, 0x0F1C);
@@ -90,7 +90,7 @@ std::vector<uint8_t> common_image_bytes() {
   put_text(image, kStatusLabel, texts::kStatusLabel);
   put_text(image, kLineLabel, texts::kLineLabel);
   put_text(image, kSubjectLabel, texts::kSubjectLabel);
-  put16(image, kDirectorySize, 6);
+  put(image, kDirectorySize, 6);
   put_text(image, kQuitBoxRows, texts::kQuitBoxRows);
   put(image, kPrintRange, 0);
   put(image, kFormFeeds, 1);
@@ -165,15 +165,15 @@ std::vector<uint8_t> build_book_image(const BookData& book) {
   uint16_t stamp = 0;
   for (size_t i = kCommonSize; i < image.size(); ++i) stamp = uint16_t(stamp * 31 + image[i]);
 
-  put16(image, kNameListOffset, uint16_t(name_list));
-  put16(image, kTextBase, uint16_t(text_base));
-  put16(image, kChapterCount, uint16_t(n));
-  put16(image, kScanLimit, uint16_t(std::min<uint32_t>(largest, 0xFFFF)));
+  put(image, kNameListOffset, uint16_t(name_list));
+  put(image, kTextBase, uint16_t(text_base));
+  put(image, kChapterCount, uint16_t(n));
+  put(image, kScanLimit, uint16_t(std::min<uint32_t>(largest, 0xFFFF)));
   size_t title_bytes = std::min<size_t>(book.title.size(), kBookTitleSize - 1);
   std::copy_n(book.title.begin(), title_bytes, image.begin() + kBookTitle);
-  put16(image, kTitlePosition, title_position_for(book.title.size()));
-  put16(image, kDirectorySize, uint16_t(4 * n + 2));
-  put16(image, kBookStamp, stamp);
+  put(image, kTitlePosition, title_position_for(book.title.size()));
+  put(image, kDirectorySize, uint16_t(4 * n + 2));
+  put(image, kBookStamp, stamp);
   return image;
 }
 

@@ -22,16 +22,16 @@ inline constexpr uint16_t kMarker = 0x028;        // 1Bh
 inline constexpr uint8_t kMarkerValue = 0x1B;
 
 // Header part A: book fields, settings and variables.
-inline constexpr uint16_t kNameListOffset = 0x02D;   // word, book
-inline constexpr uint16_t kTextBase = 0x02F;         // word, book
-inline constexpr uint16_t kChapterCount = 0x033;     // word, book
+inline constexpr platform::Field<uint16_t> kNameListOffset{0x02D};  // word, book
+inline constexpr platform::Field<uint16_t> kTextBase{0x02F};  // word, book
+inline constexpr platform::Field<uint16_t> kChapterCount{0x033};  // word, book
 inline constexpr platform::Field<uint16_t> kChapterText{0x036};  // word, variable
 inline constexpr platform::Field<uint16_t> kSaveSegment{0x038};  // word, variable
-inline constexpr uint16_t kScanLimit = 0x03A;        // word, book
+inline constexpr platform::Field<uint16_t> kScanLimit{0x03A};  // word, book
 inline constexpr platform::Field<uint16_t> kDialogAnchor{0x03C};  // word, setting
 inline constexpr platform::Field<uint8_t> kPrintAllowed{0x03E};  // byte, setting
 inline constexpr platform::Field<uint8_t> kQuitConfirm{0x03F};  // byte, setting
-inline constexpr uint16_t kDirectoryOffset = 0x040;  // word, setting
+inline constexpr platform::Field<uint16_t> kDirectoryOffset{0x040};  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLines{0x042};  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLineCount{0x044};  // word, variable
 inline constexpr uint16_t kAttributeTable = 0x046;   // 10 bytes, colour set (the live table)
@@ -48,7 +48,7 @@ inline constexpr platform::Field<uint16_t> kScreenCells{0x066};  // word, settin
 inline constexpr platform::Field<uint16_t> kBarWidth{0x068};  // word, setting
 inline constexpr platform::Field<uint16_t> kRowClearWidth{0x06A};  // word, setting
 inline constexpr platform::Field<uint16_t> kTextWidth{0x06C};  // word, setting
-inline constexpr uint16_t kBookStamp = 0x06E;        // word, reserved: differs per book
+inline constexpr platform::Field<uint16_t> kBookStamp{0x06E};  // word, reserved: differs per book
 inline constexpr platform::Field<uint16_t> kIndexRow{0x070};  // word, variable
 inline constexpr platform::Field<uint8_t> kRedrawLevel{0x072};  // byte, variable
 inline constexpr platform::Field<uint8_t> kViewMode{0x073};  // byte, variable
@@ -58,7 +58,7 @@ inline constexpr platform::Field<uint16_t> kReserved078{0x078};  // word, reserv
 inline constexpr platform::Field<uint16_t> kLineCount{0x07A};  // word, variable
 inline constexpr uint16_t kBookTitle = 0x07C;        // 98 bytes, book
 inline constexpr uint16_t kBookTitleSize = 98;
-inline constexpr uint16_t kTitlePosition = 0x0DE;    // word, book
+inline constexpr platform::Field<uint16_t> kTitlePosition{0x0DE};  // word, book
 
 // What the next pass draws (RedrawLevel): each level draws what the lower
 // ones draw and more.
@@ -89,7 +89,7 @@ inline constexpr uint16_t kStatusLabel = 0x285;          // C4h " Chapter " 00, 
 inline constexpr uint16_t kChapterLabel = 0x287;         // "Chapter " 00 inside the status label
 inline constexpr uint16_t kLineLabel = 0x298;            // " Line " 00
 inline constexpr uint16_t kSubjectLabel = 0x29F;         // " Subject: " 00
-inline constexpr uint16_t kDirectorySize = 0x2AA;        // word, book; never read
+inline constexpr platform::Field<uint16_t> kDirectorySize{0x2AA};  // word, book; never read
 inline constexpr uint16_t kReserved2AC = 0x2AC;          // 4 bytes zero
 inline constexpr uint16_t kQuitBoxRows = 0x2B0;          // 53-byte block
 inline constexpr platform::Field<uint8_t> kPrintRange{0x2E5};  // byte
@@ -152,13 +152,13 @@ inline constexpr uint8_t kDefaultRedrawLevel = 5;
 inline constexpr uint8_t kDefaultViewMode = 1;
 
 // Field order and slot sizes, checked against each other.
-static_assert(kNameListOffset == 0x2D && kTextBase == kNameListOffset + 2);
-static_assert(kChapterCount == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
+static_assert(kNameListOffset.offset == 0x2D && kTextBase.offset == kNameListOffset.offset + 2);
+static_assert(kChapterCount.offset == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
 static_assert(kMonoAttributes == kAttributeTable + kAttributeEntries);
 static_assert(kDisplayPage == kMonoAttributes + kAttributeEntries);
 static_assert(kDisplaySegment == kDisplayPage + 1);
-static_assert(kTitlePosition == kBookTitle + kBookTitleSize);
-static_assert(kTitlePosition + 2 == kIndexHelp, "part A ends where part B starts");
+static_assert(kTitlePosition.offset == kBookTitle + kBookTitleSize);
+static_assert(kTitlePosition.offset + 2 == kIndexHelp, "part A ends where part B starts");
 static_assert(kIndexHelpPosition == kIndexHelp + 128);
 static_assert(kChapterHelpLong == kIndexHelpPosition + 2);
 static_assert(kChapterHelpLongPosition == kChapterHelpLong + 148);
@@ -170,7 +170,8 @@ static_assert(kStatusLabel == kBoxCharacters + 9);
 static_assert(kChapterLabel == kStatusLabel + 2, "the status label's text after C4h and a blank");
 static_assert(kLineLabel == kStatusLabel + 19);
 static_assert(kSubjectLabel == kLineLabel + 7);
-static_assert(kDirectorySize == kSubjectLabel + 11);
+static_assert(kDirectorySize.offset == kSubjectLabel + 11);
+static_assert(kReserved2AC == kDirectorySize.offset + 2);
 static_assert(kQuitBoxRows == kReserved2AC + 4);
 static_assert(kPrintRange.offset == kQuitBoxRows + 53);
 static_assert(kScreenOrigin.offset + 2 == kEngineStart, "part B ends where the engine starts");
