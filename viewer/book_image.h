@@ -88,10 +88,10 @@ class BookImage {
   void set_save_segment(uint16_t v) { set(layout::kSaveSegment, v); }
   uint16_t page_line_count() const { return get(layout::kPageLineCount); }
   void set_page_line_count(uint16_t v) { set(layout::kPageLineCount, v); }
-  uint8_t display_page() const { return byte(layout::kDisplayPage); }
-  void set_display_page(uint8_t v) { set_byte(layout::kDisplayPage, v); }
-  uint16_t display_segment() const { return word(layout::kDisplaySegment); }
-  void set_display_segment(uint16_t v) { set_word(layout::kDisplaySegment, v); }
+  uint8_t display_page() const { return get(layout::kDisplayPage); }
+  void set_display_page(uint8_t v) { set(layout::kDisplayPage, v); }
+  uint16_t display_segment() const { return get(layout::kDisplaySegment); }
+  void set_display_segment(uint16_t v) { set(layout::kDisplaySegment, v); }
   uint16_t saved_cursor_position() const { return get(layout::kSavedCursorPosition); }
   void set_saved_cursor_position(uint16_t v) { set(layout::kSavedCursorPosition, v); }
   uint16_t saved_cursor_shape() const { return get(layout::kSavedCursorShape); }

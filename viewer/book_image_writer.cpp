@@ -65,7 +65,7 @@ std::vector<uint8_t> common_image_bytes() {
             image.begin() + kAttributeTable);
   std::copy(std::begin(kMonoAttributeValues), std::end(kMonoAttributeValues),
             image.begin() + kMonoAttributes);
-  put16(image, kDisplaySegment, 0xB800);
+  put(image, kDisplaySegment, 0xB800);
   put(image, kWindowRows, kDefaultWindowRows);
   put(image, kFrameRows, kDefaultFrameRows);
   put(image, kScreenCells, kDefaultScreenCells);

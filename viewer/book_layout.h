@@ -37,8 +37,8 @@ inline constexpr platform::Field<uint16_t> kPageLineCount{0x044};  // word, vari
 inline constexpr uint16_t kAttributeTable = 0x046;   // 10 bytes, colour set (the live table)
 inline constexpr uint16_t kMonoAttributes = 0x050;   // 10 bytes, monochrome set
 inline constexpr uint16_t kAttributeEntries = 10;
-inline constexpr uint16_t kDisplayPage = 0x05A;      // byte, variable
-inline constexpr uint16_t kDisplaySegment = 0x05B;   // word, variable
+inline constexpr platform::Field<uint8_t> kDisplayPage{0x05A};  // byte, variable
+inline constexpr platform::Field<uint16_t> kDisplaySegment{0x05B};  // word, variable
 inline constexpr platform::Field<uint16_t> kSavedCursorPosition{0x05D};  // word, variable
 inline constexpr platform::Field<uint16_t> kSavedCursorShape{0x05F};  // word, variable
 inline constexpr platform::Field<uint8_t> kDisplayOptions{0x061};  // byte, setting
@@ -155,8 +155,8 @@ inline constexpr uint8_t kDefaultViewMode = 1;
 static_assert(kNameListOffset.offset == 0x2D && kTextBase.offset == kNameListOffset.offset + 2);
 static_assert(kChapterCount.offset == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
 static_assert(kMonoAttributes == kAttributeTable + kAttributeEntries);
-static_assert(kDisplayPage == kMonoAttributes + kAttributeEntries);
-static_assert(kDisplaySegment == kDisplayPage + 1);
+static_assert(kDisplayPage.offset == kMonoAttributes + kAttributeEntries);
+static_assert(kDisplaySegment.offset == kDisplayPage.offset + 1);
 static_assert(kTitlePosition.offset == kBookTitle + kBookTitleSize);
 static_assert(kTitlePosition.offset + 2 == kIndexHelp, "part A ends where part B starts");
 static_assert(kIndexHelpPosition == kIndexHelp + 128);
