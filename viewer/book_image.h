@@ -77,7 +77,7 @@ class BookImage {
   uint16_t row_clear_width() const { return get(layout::kRowClearWidth); }
   uint16_t text_width() const { return get(layout::kTextWidth); }
   uint16_t screen_origin() const { return get(layout::kScreenOrigin); }
-  uint16_t help_position(uint16_t slot_position_field) const { return word(slot_position_field); }
+  uint16_t help_position(platform::Field<uint16_t> slot_position) const { return get(slot_position); }
   uint16_t scroll_mark_cell(unsigned i) const { return word(uint16_t(layout::kScrollMarkCells + 2 * i)); }
   uint8_t box_character(unsigned i) const { return byte(uint16_t(layout::kBoxCharacters + i)); }
 

@@ -32,9 +32,9 @@ constexpr uint8_t kColourAttributes[kAttributeEntries] = {0x16, 0x17, 0x16, 0x17
 constexpr uint8_t kMonoAttributeValues[kAttributeEntries] = {0x07, 0x07, 0x07, 0x07, 0x70,
                                                              0x0F, 0x0F, 0x0F, 0x70, 0x70};
 // Every fixed text fits its slot, its 00 included.
-static_assert(texts::kIndexHelp.size() < kIndexHelpPosition - kIndexHelp);
-static_assert(texts::kChapterHelpLong.size() < kChapterHelpLongPosition - kChapterHelpLong);
-static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition - kChapterHelpShort);
+static_assert(texts::kIndexHelp.size() < kIndexHelpPosition.offset - kIndexHelp);
+static_assert(texts::kChapterHelpLong.size() < kChapterHelpLongPosition.offset - kChapterHelpLong);
+static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition.offset - kChapterHelpShort);
 static_assert(texts::kStatusLabel.size() < kLineLabel - kStatusLabel);
 static_assert(texts::kLineLabel.size() < kSubjectLabel - kLineLabel);
 static_assert(texts::kSubjectLabel.size() < kDirectorySize.offset - kSubjectLabel);
@@ -80,11 +80,11 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kTitlePosition, title_position_for(0));
 
   put_text(image, kIndexHelp, texts::kIndexHelp);
-  put16(image, kIndexHelpPosition, 0x0F1C);
+  put(image, kIndexHelpPosition, 0x0F1C);
   put_text(image, kChapterHelpLong, texts::kChapterHelpLong);
-  put16(image, kChapterHelpLongPosition, 0x0F0A);
+  put(image, kChapterHelpLongPosition, 0x0F0A);
   put_text(image, kChapterHelpShort, texts::kChapterHelpShort);
-  put16(image, kChapterHelpShortPosition, 0x0F22);
+  put(image, kChapterHelpShortPosition, 0x0F22);
   for (int i = 0; i < 4; ++i) put16(image, uint16_t(kScrollMarkCells + 2 * i), kScrollMarks[i]);
   put_text(image, kBoxCharacters, texts::kBoxCharacters);
   put_text(image, kStatusLabel, texts::kStatusLabel);

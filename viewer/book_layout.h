@@ -77,11 +77,11 @@ inline constexpr uint8_t kHideChapterNumbers = 0x02;
 // Header part B: screen texts with their positions, box characters, labels,
 // the quit box, the print settings and more variables.
 inline constexpr uint16_t kIndexHelp = 0x0E0;            // 128-byte slot
-inline constexpr uint16_t kIndexHelpPosition = 0x160;    // word
+inline constexpr platform::Field<uint16_t> kIndexHelpPosition{0x160};  // word
 inline constexpr uint16_t kChapterHelpLong = 0x162;      // 148-byte slot
-inline constexpr uint16_t kChapterHelpLongPosition = 0x1F6;
+inline constexpr platform::Field<uint16_t> kChapterHelpLongPosition{0x1F6};  // word
 inline constexpr uint16_t kChapterHelpShort = 0x1F8;     // 121-byte slot
-inline constexpr uint16_t kChapterHelpShortPosition = 0x271;
+inline constexpr platform::Field<uint16_t> kChapterHelpShortPosition{0x271};  // word
 inline constexpr uint16_t kScrollMarkCells = 0x273;      // 4 words
 inline constexpr platform::Field<uint8_t> kMoreBelow{0x27B};  // byte, variable
 inline constexpr uint16_t kBoxCharacters = 0x27C;        // 9 bytes
@@ -159,12 +159,12 @@ static_assert(kDisplayPage.offset == kMonoAttributes + kAttributeEntries);
 static_assert(kDisplaySegment.offset == kDisplayPage.offset + 1);
 static_assert(kTitlePosition.offset == kBookTitle + kBookTitleSize);
 static_assert(kTitlePosition.offset + 2 == kIndexHelp, "part A ends where part B starts");
-static_assert(kIndexHelpPosition == kIndexHelp + 128);
-static_assert(kChapterHelpLong == kIndexHelpPosition + 2);
-static_assert(kChapterHelpLongPosition == kChapterHelpLong + 148);
-static_assert(kChapterHelpShort == kChapterHelpLongPosition + 2);
-static_assert(kChapterHelpShortPosition == kChapterHelpShort + 121);
-static_assert(kScrollMarkCells == kChapterHelpShortPosition + 2);
+static_assert(kIndexHelpPosition.offset == kIndexHelp + 128);
+static_assert(kChapterHelpLong == kIndexHelpPosition.offset + 2);
+static_assert(kChapterHelpLongPosition.offset == kChapterHelpLong + 148);
+static_assert(kChapterHelpShort == kChapterHelpLongPosition.offset + 2);
+static_assert(kChapterHelpShortPosition.offset == kChapterHelpShort + 121);
+static_assert(kScrollMarkCells == kChapterHelpShortPosition.offset + 2);
 static_assert(kMoreBelow.offset == kScrollMarkCells + 8);
 static_assert(kStatusLabel == kBoxCharacters + 9);
 static_assert(kChapterLabel == kStatusLabel + 2, "the status label's text after C4h and a blank");

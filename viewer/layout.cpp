@@ -116,7 +116,8 @@ void BookViewer::draw_chapter_header() {
     draw_title(uint16_t(cell_at(0, 2) + origin), image_.attribute(0));
     bool long_help = image_.line_count() > image_.window_rows();
     uint16_t help = long_help ? layout::kChapterHelpLong : layout::kChapterHelpShort;
-    uint16_t where = long_help ? layout::kChapterHelpLongPosition : layout::kChapterHelpShortPosition;
+    platform::Field<uint16_t> where =
+        long_help ? layout::kChapterHelpLongPosition : layout::kChapterHelpShortPosition;
     write_markup(help, image_.help_position(where), image_.attribute(0));
     // The frame's top edge is whole again: no old status is left in it.
     status_start_.reset();
