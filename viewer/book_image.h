@@ -68,7 +68,7 @@ class BookImage {
   uint8_t quit_confirm() const { return get(layout::kQuitConfirm); }
   uint16_t directory_offset() const { return get(layout::kDirectoryOffset); }
   uint16_t page_lines() const { return get(layout::kPageLines); }
-  uint8_t attribute(unsigned entry) const { return byte(uint16_t(layout::kAttributeTable + entry)); }
+  uint8_t attribute(unsigned entry) const { return get(layout::kAttributeTable.at(entry)); }
   uint8_t display_options() const { return get(layout::kDisplayOptions); }
   uint16_t window_rows() const { return get(layout::kWindowRows); }
   uint16_t frame_rows() const { return get(layout::kFrameRows); }
@@ -78,8 +78,8 @@ class BookImage {
   uint16_t text_width() const { return get(layout::kTextWidth); }
   uint16_t screen_origin() const { return get(layout::kScreenOrigin); }
   uint16_t help_position(platform::Field<uint16_t> slot_position) const { return get(slot_position); }
-  uint16_t scroll_mark_cell(unsigned i) const { return word(uint16_t(layout::kScrollMarkCells + 2 * i)); }
-  uint8_t box_character(unsigned i) const { return byte(uint16_t(layout::kBoxCharacters + i)); }
+  uint16_t scroll_mark_cell(unsigned i) const { return get(layout::kScrollMarkCells.at(i)); }
+  uint8_t box_character(unsigned i) const { return get(layout::kBoxCharacters.at(i)); }
 
   // Variables.
   uint16_t chapter_text() const { return get(layout::kChapterText); }

@@ -38,6 +38,7 @@ static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition.offset
 static_assert(texts::kStatusLabel.size() < kLineLabel - kStatusLabel);
 static_assert(texts::kLineLabel.size() < kSubjectLabel - kLineLabel);
 static_assert(texts::kSubjectLabel.size() < kDirectorySize.offset - kSubjectLabel);
+static_assert(texts::kBoxCharacters.size() == kBoxCharacters.kCount);
 static_assert(texts::kQuitBoxRows.size() == kPrintRange.offset - kQuitBoxRows);
 static_assert(texts::kSignature.size() == kSignatureSize);
 static_assert(texts::kPrintDialogRows.size() <= kPrintDialogRowsSize);
@@ -45,7 +46,7 @@ static_assert(texts::kPrintValueText.size() < kPrintValueTextSize);
 static_assert(texts::kPrintingBoxRows.size() <= kBoxBlockSize);
 static_assert(texts::kPrintErrorBoxRows.size() <= kBoxBlockSize);
 
-constexpr uint16_t kScrollMarks[4] = {0x00A0, 0x013E, 0x0E60, 0x0EFE};
+constexpr uint16_t kScrollMarks[kScrollMarkCells.kCount] = {0x00A0, 0x013E, 0x0E60, 0x0EFE};
 
 }  // namespace
 
@@ -61,10 +62,10 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kQuitConfirm, 0);
   put(image, kDirectoryOffset, kDirectory);
   put(image, kPageLines, kDefaultPageLines);
-  std::copy(std::begin(kColourAttributes), std::end(kColourAttributes),
-            image.begin() + kAttributeTable);
-  std::copy(std::begin(kMonoAttributeValues), std::end(kMonoAttributeValues),
-            image.begin() + kMonoAttributes);
+  for (int i = 0; i < kAttributeTable.kCount; ++i) {
+    put(image, kAttributeTable.at(i), kColourAttributes[i]);
+    put(image, kMonoAttributes.at(i), kMonoAttributeValues[i]);
+  }
   put(image, kDisplaySegment, 0xB800);
   put(image, kWindowRows, kDefaultWindowRows);
   put(image, kFrameRows, kDefaultFrameRows);
@@ -85,8 +86,8 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kChapterHelpLongPosition, 0x0F0A);
   put_text(image, kChapterHelpShort, texts::kChapterHelpShort);
   put(image, kChapterHelpShortPosition, 0x0F22);
-  for (int i = 0; i < 4; ++i) put16(image, uint16_t(kScrollMarkCells + 2 * i), kScrollMarks[i]);
-  put_text(image, kBoxCharacters, texts::kBoxCharacters);
+  for (int i = 0; i < kScrollMarkCells.kCount; ++i) put(image, kScrollMarkCells.at(i), kScrollMarks[i]);
+  put_text(image, kBoxCharacters.offset, texts::kBoxCharacters);
   put_text(image, kStatusLabel, texts::kStatusLabel);
   put_text(image, kLineLabel, texts::kLineLabel);
   put_text(image, kSubjectLabel, texts::kSubjectLabel);

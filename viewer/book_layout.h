@@ -1,8 +1,9 @@
 #pragma once
 // Where everything lies in a book program's image: the header fields, the
 // settings, the viewer's variables, the fixed texts and the book data. All
-// offsets are image offsets; a byte or word field has its width in its type; the image is loaded at offset 100h of the
-// program's segment, right behind the PSP.
+// offsets are image offsets; a byte or word field has its width in its type,
+// a table of them its count too, while a text is an offset with its size. The
+// image is loaded at offset 100h of the program's segment, right behind the PSP.
 
 #include <cstdint>
 
@@ -34,9 +35,11 @@ inline constexpr platform::Field<uint8_t> kQuitConfirm{0x03F};  // byte, setting
 inline constexpr platform::Field<uint16_t> kDirectoryOffset{0x040};  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLines{0x042};  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLineCount{0x044};  // word, variable
-inline constexpr uint16_t kAttributeTable = 0x046;   // 10 bytes, colour set (the live table)
-inline constexpr uint16_t kMonoAttributes = 0x050;   // 10 bytes, monochrome set
 inline constexpr uint16_t kAttributeEntries = 10;
+// The attribute tables: the colour set is the live one; on a monochrome screen
+// the start-up copies the monochrome set over it.
+inline constexpr platform::FieldArray<uint8_t, kAttributeEntries> kAttributeTable{0x046};  // setting
+inline constexpr platform::FieldArray<uint8_t, kAttributeEntries> kMonoAttributes{0x050};  // setting
 inline constexpr platform::Field<uint8_t> kDisplayPage{0x05A};  // byte, variable
 inline constexpr platform::Field<uint16_t> kDisplaySegment{0x05B};  // word, variable
 inline constexpr platform::Field<uint16_t> kSavedCursorPosition{0x05D};  // word, variable
@@ -82,9 +85,9 @@ inline constexpr uint16_t kChapterHelpLong = 0x162;      // 148-byte slot
 inline constexpr platform::Field<uint16_t> kChapterHelpLongPosition{0x1F6};  // word
 inline constexpr uint16_t kChapterHelpShort = 0x1F8;     // 121-byte slot
 inline constexpr platform::Field<uint16_t> kChapterHelpShortPosition{0x271};  // word
-inline constexpr uint16_t kScrollMarkCells = 0x273;      // 4 words
+inline constexpr platform::FieldArray<uint16_t, 4> kScrollMarkCells{0x273};  // cells: up, up, down, down
 inline constexpr platform::Field<uint8_t> kMoreBelow{0x27B};  // byte, variable
-inline constexpr uint16_t kBoxCharacters = 0x27C;        // 9 bytes
+inline constexpr platform::FieldArray<uint8_t, 9> kBoxCharacters{0x27C};  // three rows of left, fill, right
 inline constexpr uint16_t kStatusLabel = 0x285;          // C4h " Chapter " 00, 19-byte slot
 inline constexpr uint16_t kChapterLabel = 0x287;         // "Chapter " 00 inside the status label
 inline constexpr uint16_t kLineLabel = 0x298;            // " Line " 00
@@ -154,8 +157,8 @@ inline constexpr uint8_t kDefaultViewMode = 1;
 // Field order and slot sizes, checked against each other.
 static_assert(kNameListOffset.offset == 0x2D && kTextBase.offset == kNameListOffset.offset + 2);
 static_assert(kChapterCount.offset == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
-static_assert(kMonoAttributes == kAttributeTable + kAttributeEntries);
-static_assert(kDisplayPage.offset == kMonoAttributes + kAttributeEntries);
+static_assert(kMonoAttributes.offset == kAttributeTable.offset + kAttributeTable.kCount);
+static_assert(kDisplayPage.offset == kMonoAttributes.offset + kMonoAttributes.kCount);
 static_assert(kDisplaySegment.offset == kDisplayPage.offset + 1);
 static_assert(kTitlePosition.offset == kBookTitle + kBookTitleSize);
 static_assert(kTitlePosition.offset + 2 == kIndexHelp, "part A ends where part B starts");
@@ -164,9 +167,10 @@ static_assert(kChapterHelpLong == kIndexHelpPosition.offset + 2);
 static_assert(kChapterHelpLongPosition.offset == kChapterHelpLong + 148);
 static_assert(kChapterHelpShort == kChapterHelpLongPosition.offset + 2);
 static_assert(kChapterHelpShortPosition.offset == kChapterHelpShort + 121);
-static_assert(kScrollMarkCells == kChapterHelpShortPosition.offset + 2);
-static_assert(kMoreBelow.offset == kScrollMarkCells + 8);
-static_assert(kStatusLabel == kBoxCharacters + 9);
+static_assert(kScrollMarkCells.offset == kChapterHelpShortPosition.offset + 2);
+static_assert(kMoreBelow.offset == kScrollMarkCells.offset + 2 * kScrollMarkCells.kCount);
+static_assert(kBoxCharacters.offset == kMoreBelow.offset + 1);
+static_assert(kStatusLabel == kBoxCharacters.offset + kBoxCharacters.kCount);
 static_assert(kChapterLabel == kStatusLabel + 2, "the status label's text after C4h and a blank");
 static_assert(kLineLabel == kStatusLabel + 19);
 static_assert(kSubjectLabel == kLineLabel + 7);

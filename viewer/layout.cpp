@@ -38,7 +38,7 @@ void BookViewer::draw_box(uint16_t chars, uint16_t cell, uint8_t inner_width, ui
 }
 
 void BookViewer::draw_screen_frame(uint8_t attribute) {
-  draw_box(layout::kBoxCharacters, image_.screen_origin(), uint8_t(image_.text_width()),
+  draw_box(layout::kBoxCharacters.offset, image_.screen_origin(), uint8_t(image_.text_width()),
            uint8_t(image_.frame_rows()), attribute);
 }
 
@@ -152,7 +152,7 @@ void BookViewer::draw_chapter_status() {
     first = uint16_t(cell - (string_length(layout::kStatusLabel) - 1) * kCellBytes);
   }
   if (status_start_ && *status_start_ < first && first - *status_start_ < kRowBytes) {
-    const uint8_t edge = image_.byte(uint16_t(layout::kBoxCharacters + 1));
+    const uint8_t edge = image_.box_character(1);
     for (uint16_t at = *status_start_; at < first; at = uint16_t(at + kCellBytes)) put_cell(at, edge, attribute);
   }
   status_start_ = first;

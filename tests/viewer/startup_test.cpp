@@ -86,7 +86,7 @@ TEST(Display, MonochromeUsesItsSegmentAndAttributes) {
   EXPECT_EQ(run.attribute(3, 7), 0x07);   // index row
   EXPECT_EQ(run.attribute(2, 4), 0x70);   // bar
   EXPECT_EQ(run.attribute(3, 4), 0x07);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(run.byte(uint16_t(kAttributeTable + i)), run.byte(uint16_t(kMonoAttributes + i)));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(run.get(kAttributeTable.at(i)), run.get(kMonoAttributes.at(i)));
 }
 
 TEST(Display, PageOneIsWrittenAtB900) {
