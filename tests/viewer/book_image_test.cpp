@@ -55,6 +55,21 @@ TEST(BookImageFields, KeepTheirWidthTheImageBaseAndTheSegmentWrap) {
   EXPECT_EQ(image.get(last), 0xABCD);
 }
 
+// The book's own fields and the entries of its tables have their widths in
+// their types: a word handed to the byte reader does not compile, and each
+// table entry reads as its own width.
+template <class F>
+concept ReadsAsByte = requires(const BookImage& image, F field) { image.byte(field); };
+static_assert(ReadsAsByte<uint16_t>, "an offset reads as a byte");
+static_assert(!ReadsAsByte<decltype(kChapterCount)>);
+static_assert(!ReadsAsByte<decltype(kDisplaySegment)>);
+static_assert(!ReadsAsByte<decltype(kScrollMarkCells.at(0))>);
+static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(kScrollMarkCells.at(3))), uint16_t>);
+static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(kBoxCharacters.at(8))), uint8_t>);
+static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(kAttributeTable.at(9))), uint8_t>);
+static_assert(std::is_same_v<decltype(get(std::declval<const std::vector<uint8_t>&>(), kTitlePosition)), uint16_t>);
+static_assert(kScrollMarkCells.at(1).offset == kScrollMarkCells.offset + 2, "the cells are words");
+
 TEST(CommonImageBytes, HoldTheStoredSettingsAndTexts) {
   std::vector<uint8_t> c = common_image_bytes();
   ASSERT_EQ(c.size(), 0xE3Du);
