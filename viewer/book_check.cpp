@@ -21,6 +21,8 @@ platform::ProgramCheck reject(std::string why) {
 uint16_t word_at(std::span<const uint8_t> f, uint32_t at) {
   return uint16_t(f[at] | (f[at + 1] << 8));
 }
+// A word field of the header; the caller has made sure the header is there.
+uint16_t get(std::span<const uint8_t> f, platform::Field<uint16_t> field) { return word_at(f, field.offset); }
 
 // Position after the n-th 00 from start, or nothing when the end comes first.
 std::optional<uint32_t> after_strings(std::span<const uint8_t> f, uint32_t start, uint32_t end,
@@ -52,14 +54,14 @@ platform::ProgramCheck check_book_file(std::span<const uint8_t> f) {
   if (size > kMaxImageSize) {
     return reject("too large: " + std::to_string(size) + " bytes leave no room for the stack");
   }
-  const uint32_t count = word_at(f, kChapterCount);
+  const uint32_t count = get(f, kChapterCount);
   if (count == 0) return reject("holds no chapters");
-  const uint32_t directory = word_at(f, kDirectoryOffset);
+  const uint32_t directory = get(f, kDirectoryOffset);
   const uint32_t directory_end = directory + kChapterEntrySize * count + 2;
   if (directory_end > size) return reject("truncated: its chapter directory runs past the end");
 
-  const uint32_t names = word_at(f, kNameListOffset);
-  const uint32_t text_base = word_at(f, kTextBase);
+  const uint32_t names = get(f, kNameListOffset);
+  const uint32_t text_base = get(f, kTextBase);
   if (names >= size || text_base > size || names > text_base) {
     return reject("damaged: the chapter names lie outside the file");
   }

@@ -56,19 +56,19 @@ class BookImage {
   }
 
   // Book fields.
-  uint16_t name_list_offset() const { return word(layout::kNameListOffset); }
-  uint16_t text_base() const { return word(layout::kTextBase); }
-  uint16_t chapter_count() const { return word(layout::kChapterCount); }
-  uint16_t scan_limit() const { return word(layout::kScanLimit); }
-  uint16_t title_position() const { return word(layout::kTitlePosition); }
+  uint16_t name_list_offset() const { return get(layout::kNameListOffset); }
+  uint16_t text_base() const { return get(layout::kTextBase); }
+  uint16_t chapter_count() const { return get(layout::kChapterCount); }
+  uint16_t scan_limit() const { return get(layout::kScanLimit); }
+  uint16_t title_position() const { return get(layout::kTitlePosition); }
 
   // Settings.
   uint16_t dialog_anchor() const { return get(layout::kDialogAnchor); }
   uint8_t print_allowed() const { return get(layout::kPrintAllowed); }
   uint8_t quit_confirm() const { return get(layout::kQuitConfirm); }
-  uint16_t directory_offset() const { return word(layout::kDirectoryOffset); }
+  uint16_t directory_offset() const { return get(layout::kDirectoryOffset); }
   uint16_t page_lines() const { return get(layout::kPageLines); }
-  uint8_t attribute(unsigned entry) const { return byte(uint16_t(layout::kAttributeTable + entry)); }
+  uint8_t attribute(unsigned entry) const { return get(layout::kAttributeTable.at(entry)); }
   uint8_t display_options() const { return get(layout::kDisplayOptions); }
   uint16_t window_rows() const { return get(layout::kWindowRows); }
   uint16_t frame_rows() const { return get(layout::kFrameRows); }
@@ -77,9 +77,9 @@ class BookImage {
   uint16_t row_clear_width() const { return get(layout::kRowClearWidth); }
   uint16_t text_width() const { return get(layout::kTextWidth); }
   uint16_t screen_origin() const { return get(layout::kScreenOrigin); }
-  uint16_t help_position(uint16_t slot_position_field) const { return word(slot_position_field); }
-  uint16_t scroll_mark_cell(unsigned i) const { return word(uint16_t(layout::kScrollMarkCells + 2 * i)); }
-  uint8_t box_character(unsigned i) const { return byte(uint16_t(layout::kBoxCharacters + i)); }
+  uint16_t help_position(platform::Field<uint16_t> slot_position) const { return get(slot_position); }
+  uint16_t scroll_mark_cell(unsigned i) const { return get(layout::kScrollMarkCells.at(i)); }
+  uint8_t box_character(unsigned i) const { return get(layout::kBoxCharacters.at(i)); }
 
   // Variables.
   uint16_t chapter_text() const { return get(layout::kChapterText); }
@@ -88,10 +88,10 @@ class BookImage {
   void set_save_segment(uint16_t v) { set(layout::kSaveSegment, v); }
   uint16_t page_line_count() const { return get(layout::kPageLineCount); }
   void set_page_line_count(uint16_t v) { set(layout::kPageLineCount, v); }
-  uint8_t display_page() const { return byte(layout::kDisplayPage); }
-  void set_display_page(uint8_t v) { set_byte(layout::kDisplayPage, v); }
-  uint16_t display_segment() const { return word(layout::kDisplaySegment); }
-  void set_display_segment(uint16_t v) { set_word(layout::kDisplaySegment, v); }
+  uint8_t display_page() const { return get(layout::kDisplayPage); }
+  void set_display_page(uint8_t v) { set(layout::kDisplayPage, v); }
+  uint16_t display_segment() const { return get(layout::kDisplaySegment); }
+  void set_display_segment(uint16_t v) { set(layout::kDisplaySegment, v); }
   uint16_t saved_cursor_position() const { return get(layout::kSavedCursorPosition); }
   void set_saved_cursor_position(uint16_t v) { set(layout::kSavedCursorPosition, v); }
   uint16_t saved_cursor_shape() const { return get(layout::kSavedCursorShape); }

@@ -32,12 +32,13 @@ constexpr uint8_t kColourAttributes[kAttributeEntries] = {0x16, 0x17, 0x16, 0x17
 constexpr uint8_t kMonoAttributeValues[kAttributeEntries] = {0x07, 0x07, 0x07, 0x07, 0x70,
                                                              0x0F, 0x0F, 0x0F, 0x70, 0x70};
 // Every fixed text fits its slot, its 00 included.
-static_assert(texts::kIndexHelp.size() < kIndexHelpPosition - kIndexHelp);
-static_assert(texts::kChapterHelpLong.size() < kChapterHelpLongPosition - kChapterHelpLong);
-static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition - kChapterHelpShort);
+static_assert(texts::kIndexHelp.size() < kIndexHelpPosition.offset - kIndexHelp);
+static_assert(texts::kChapterHelpLong.size() < kChapterHelpLongPosition.offset - kChapterHelpLong);
+static_assert(texts::kChapterHelpShort.size() < kChapterHelpShortPosition.offset - kChapterHelpShort);
 static_assert(texts::kStatusLabel.size() < kLineLabel - kStatusLabel);
 static_assert(texts::kLineLabel.size() < kSubjectLabel - kLineLabel);
-static_assert(texts::kSubjectLabel.size() < kDirectorySize - kSubjectLabel);
+static_assert(texts::kSubjectLabel.size() < kDirectorySize.offset - kSubjectLabel);
+static_assert(texts::kBoxCharacters.size() == kBoxCharacters.kCount);
 static_assert(texts::kQuitBoxRows.size() == kPrintRange.offset - kQuitBoxRows);
 static_assert(texts::kSignature.size() == kSignatureSize);
 static_assert(texts::kPrintDialogRows.size() <= kPrintDialogRowsSize);
@@ -45,7 +46,7 @@ static_assert(texts::kPrintValueText.size() < kPrintValueTextSize);
 static_assert(texts::kPrintingBoxRows.size() <= kBoxBlockSize);
 static_assert(texts::kPrintErrorBoxRows.size() <= kBoxBlockSize);
 
-constexpr uint16_t kScrollMarks[4] = {0x00A0, 0x013E, 0x0E60, 0x0EFE};
+constexpr uint16_t kScrollMarks[kScrollMarkCells.kCount] = {0x00A0, 0x013E, 0x0E60, 0x0EFE};
 
 }  // namespace
 
@@ -59,13 +60,13 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kDialogAnchor, kDefaultDialogAnchor);
   put(image, kPrintAllowed, 1);
   put(image, kQuitConfirm, 0);
-  put16(image, kDirectoryOffset, kDirectory);
+  put(image, kDirectoryOffset, kDirectory);
   put(image, kPageLines, kDefaultPageLines);
-  std::copy(std::begin(kColourAttributes), std::end(kColourAttributes),
-            image.begin() + kAttributeTable);
-  std::copy(std::begin(kMonoAttributeValues), std::end(kMonoAttributeValues),
-            image.begin() + kMonoAttributes);
-  put16(image, kDisplaySegment, 0xB800);
+  for (int i = 0; i < kAttributeTable.kCount; ++i) {
+    put(image, kAttributeTable.at(i), kColourAttributes[i]);
+    put(image, kMonoAttributes.at(i), kMonoAttributeValues[i]);
+  }
+  put(image, kDisplaySegment, 0xB800);
   put(image, kWindowRows, kDefaultWindowRows);
   put(image, kFrameRows, kDefaultFrameRows);
   put(image, kScreenCells, kDefaultScreenCells);
@@ -77,20 +78,20 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kViewMode, kDefaultViewMode);
   put(image, kReserved078, 1);
   put(image, kLineCount, kDefaultLineCount);
-  put16(image, kTitlePosition, title_position_for(0));
+  put(image, kTitlePosition, title_position_for(0));
 
   put_text(image, kIndexHelp, texts::kIndexHelp);
-  put16(image, kIndexHelpPosition, 0x0F1C);
+  put(image, kIndexHelpPosition, 0x0F1C);
   put_text(image, kChapterHelpLong, texts::kChapterHelpLong);
-  put16(image, kChapterHelpLongPosition, 0x0F0A);
+  put(image, kChapterHelpLongPosition, 0x0F0A);
   put_text(image, kChapterHelpShort, texts::kChapterHelpShort);
-  put16(image, kChapterHelpShortPosition, 0x0F22);
-  for (int i = 0; i < 4; ++i) put16(image, uint16_t(kScrollMarkCells + 2 * i), kScrollMarks[i]);
-  put_text(image, kBoxCharacters, texts::kBoxCharacters);
+  put(image, kChapterHelpShortPosition, 0x0F22);
+  for (int i = 0; i < kScrollMarkCells.kCount; ++i) put(image, kScrollMarkCells.at(i), kScrollMarks[i]);
+  put_text(image, kBoxCharacters.offset, texts::kBoxCharacters);
   put_text(image, kStatusLabel, texts::kStatusLabel);
   put_text(image, kLineLabel, texts::kLineLabel);
   put_text(image, kSubjectLabel, texts::kSubjectLabel);
-  put16(image, kDirectorySize, 6);
+  put(image, kDirectorySize, 6);
   put_text(image, kQuitBoxRows, texts::kQuitBoxRows);
   put(image, kPrintRange, 0);
   put(image, kFormFeeds, 1);
@@ -165,15 +166,15 @@ std::vector<uint8_t> build_book_image(const BookData& book) {
   uint16_t stamp = 0;
   for (size_t i = kCommonSize; i < image.size(); ++i) stamp = uint16_t(stamp * 31 + image[i]);
 
-  put16(image, kNameListOffset, uint16_t(name_list));
-  put16(image, kTextBase, uint16_t(text_base));
-  put16(image, kChapterCount, uint16_t(n));
-  put16(image, kScanLimit, uint16_t(std::min<uint32_t>(largest, 0xFFFF)));
+  put(image, kNameListOffset, uint16_t(name_list));
+  put(image, kTextBase, uint16_t(text_base));
+  put(image, kChapterCount, uint16_t(n));
+  put(image, kScanLimit, uint16_t(std::min<uint32_t>(largest, 0xFFFF)));
   size_t title_bytes = std::min<size_t>(book.title.size(), kBookTitleSize - 1);
   std::copy_n(book.title.begin(), title_bytes, image.begin() + kBookTitle);
-  put16(image, kTitlePosition, title_position_for(book.title.size()));
-  put16(image, kDirectorySize, uint16_t(4 * n + 2));
-  put16(image, kBookStamp, stamp);
+  put(image, kTitlePosition, title_position_for(book.title.size()));
+  put(image, kDirectorySize, uint16_t(4 * n + 2));
+  put(image, kBookStamp, stamp);
   return image;
 }
 

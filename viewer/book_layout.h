@@ -1,8 +1,9 @@
 #pragma once
 // Where everything lies in a book program's image: the header fields, the
 // settings, the viewer's variables, the fixed texts and the book data. All
-// offsets are image offsets; a byte or word field has its width in its type; the image is loaded at offset 100h of the
-// program's segment, right behind the PSP.
+// offsets are image offsets; a byte or word field has its width in its type,
+// a table of them its count too, while a text is an offset with its size. The
+// image is loaded at offset 100h of the program's segment, right behind the PSP.
 
 #include <cstdint>
 
@@ -22,23 +23,25 @@ inline constexpr uint16_t kMarker = 0x028;        // 1Bh
 inline constexpr uint8_t kMarkerValue = 0x1B;
 
 // Header part A: book fields, settings and variables.
-inline constexpr uint16_t kNameListOffset = 0x02D;   // word, book
-inline constexpr uint16_t kTextBase = 0x02F;         // word, book
-inline constexpr uint16_t kChapterCount = 0x033;     // word, book
+inline constexpr platform::Field<uint16_t> kNameListOffset{0x02D};  // word, book
+inline constexpr platform::Field<uint16_t> kTextBase{0x02F};  // word, book
+inline constexpr platform::Field<uint16_t> kChapterCount{0x033};  // word, book
 inline constexpr platform::Field<uint16_t> kChapterText{0x036};  // word, variable
 inline constexpr platform::Field<uint16_t> kSaveSegment{0x038};  // word, variable
-inline constexpr uint16_t kScanLimit = 0x03A;        // word, book
+inline constexpr platform::Field<uint16_t> kScanLimit{0x03A};  // word, book
 inline constexpr platform::Field<uint16_t> kDialogAnchor{0x03C};  // word, setting
 inline constexpr platform::Field<uint8_t> kPrintAllowed{0x03E};  // byte, setting
 inline constexpr platform::Field<uint8_t> kQuitConfirm{0x03F};  // byte, setting
-inline constexpr uint16_t kDirectoryOffset = 0x040;  // word, setting
+inline constexpr platform::Field<uint16_t> kDirectoryOffset{0x040};  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLines{0x042};  // word, setting
 inline constexpr platform::Field<uint16_t> kPageLineCount{0x044};  // word, variable
-inline constexpr uint16_t kAttributeTable = 0x046;   // 10 bytes, colour set (the live table)
-inline constexpr uint16_t kMonoAttributes = 0x050;   // 10 bytes, monochrome set
 inline constexpr uint16_t kAttributeEntries = 10;
-inline constexpr uint16_t kDisplayPage = 0x05A;      // byte, variable
-inline constexpr uint16_t kDisplaySegment = 0x05B;   // word, variable
+// The attribute tables: the colour set is the live one; on a monochrome screen
+// the start-up copies the monochrome set over it.
+inline constexpr platform::FieldArray<uint8_t, kAttributeEntries> kAttributeTable{0x046};  // setting
+inline constexpr platform::FieldArray<uint8_t, kAttributeEntries> kMonoAttributes{0x050};  // setting
+inline constexpr platform::Field<uint8_t> kDisplayPage{0x05A};  // byte, variable
+inline constexpr platform::Field<uint16_t> kDisplaySegment{0x05B};  // word, variable
 inline constexpr platform::Field<uint16_t> kSavedCursorPosition{0x05D};  // word, variable
 inline constexpr platform::Field<uint16_t> kSavedCursorShape{0x05F};  // word, variable
 inline constexpr platform::Field<uint8_t> kDisplayOptions{0x061};  // byte, setting
@@ -48,7 +51,7 @@ inline constexpr platform::Field<uint16_t> kScreenCells{0x066};  // word, settin
 inline constexpr platform::Field<uint16_t> kBarWidth{0x068};  // word, setting
 inline constexpr platform::Field<uint16_t> kRowClearWidth{0x06A};  // word, setting
 inline constexpr platform::Field<uint16_t> kTextWidth{0x06C};  // word, setting
-inline constexpr uint16_t kBookStamp = 0x06E;        // word, reserved: differs per book
+inline constexpr platform::Field<uint16_t> kBookStamp{0x06E};  // word, reserved: differs per book
 inline constexpr platform::Field<uint16_t> kIndexRow{0x070};  // word, variable
 inline constexpr platform::Field<uint8_t> kRedrawLevel{0x072};  // byte, variable
 inline constexpr platform::Field<uint8_t> kViewMode{0x073};  // byte, variable
@@ -58,7 +61,7 @@ inline constexpr platform::Field<uint16_t> kReserved078{0x078};  // word, reserv
 inline constexpr platform::Field<uint16_t> kLineCount{0x07A};  // word, variable
 inline constexpr uint16_t kBookTitle = 0x07C;        // 98 bytes, book
 inline constexpr uint16_t kBookTitleSize = 98;
-inline constexpr uint16_t kTitlePosition = 0x0DE;    // word, book
+inline constexpr platform::Field<uint16_t> kTitlePosition{0x0DE};  // word, book
 
 // What the next pass draws (RedrawLevel): each level draws what the lower
 // ones draw and more.
@@ -77,19 +80,19 @@ inline constexpr uint8_t kHideChapterNumbers = 0x02;
 // Header part B: screen texts with their positions, box characters, labels,
 // the quit box, the print settings and more variables.
 inline constexpr uint16_t kIndexHelp = 0x0E0;            // 128-byte slot
-inline constexpr uint16_t kIndexHelpPosition = 0x160;    // word
+inline constexpr platform::Field<uint16_t> kIndexHelpPosition{0x160};  // word
 inline constexpr uint16_t kChapterHelpLong = 0x162;      // 148-byte slot
-inline constexpr uint16_t kChapterHelpLongPosition = 0x1F6;
+inline constexpr platform::Field<uint16_t> kChapterHelpLongPosition{0x1F6};  // word
 inline constexpr uint16_t kChapterHelpShort = 0x1F8;     // 121-byte slot
-inline constexpr uint16_t kChapterHelpShortPosition = 0x271;
-inline constexpr uint16_t kScrollMarkCells = 0x273;      // 4 words
+inline constexpr platform::Field<uint16_t> kChapterHelpShortPosition{0x271};  // word
+inline constexpr platform::FieldArray<uint16_t, 4> kScrollMarkCells{0x273};  // cells: up, up, down, down
 inline constexpr platform::Field<uint8_t> kMoreBelow{0x27B};  // byte, variable
-inline constexpr uint16_t kBoxCharacters = 0x27C;        // 9 bytes
+inline constexpr platform::FieldArray<uint8_t, 9> kBoxCharacters{0x27C};  // three rows of left, fill, right
 inline constexpr uint16_t kStatusLabel = 0x285;          // C4h " Chapter " 00, 19-byte slot
 inline constexpr uint16_t kChapterLabel = 0x287;         // "Chapter " 00 inside the status label
 inline constexpr uint16_t kLineLabel = 0x298;            // " Line " 00
 inline constexpr uint16_t kSubjectLabel = 0x29F;         // " Subject: " 00
-inline constexpr uint16_t kDirectorySize = 0x2AA;        // word, book; never read
+inline constexpr platform::Field<uint16_t> kDirectorySize{0x2AA};  // word, book; never read
 inline constexpr uint16_t kReserved2AC = 0x2AC;          // 4 bytes zero
 inline constexpr uint16_t kQuitBoxRows = 0x2B0;          // 53-byte block
 inline constexpr platform::Field<uint8_t> kPrintRange{0x2E5};  // byte
@@ -152,25 +155,27 @@ inline constexpr uint8_t kDefaultRedrawLevel = 5;
 inline constexpr uint8_t kDefaultViewMode = 1;
 
 // Field order and slot sizes, checked against each other.
-static_assert(kNameListOffset == 0x2D && kTextBase == kNameListOffset + 2);
-static_assert(kChapterCount == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
-static_assert(kMonoAttributes == kAttributeTable + kAttributeEntries);
-static_assert(kDisplayPage == kMonoAttributes + kAttributeEntries);
-static_assert(kDisplaySegment == kDisplayPage + 1);
-static_assert(kTitlePosition == kBookTitle + kBookTitleSize);
-static_assert(kTitlePosition + 2 == kIndexHelp, "part A ends where part B starts");
-static_assert(kIndexHelpPosition == kIndexHelp + 128);
-static_assert(kChapterHelpLong == kIndexHelpPosition + 2);
-static_assert(kChapterHelpLongPosition == kChapterHelpLong + 148);
-static_assert(kChapterHelpShort == kChapterHelpLongPosition + 2);
-static_assert(kChapterHelpShortPosition == kChapterHelpShort + 121);
-static_assert(kScrollMarkCells == kChapterHelpShortPosition + 2);
-static_assert(kMoreBelow.offset == kScrollMarkCells + 8);
-static_assert(kStatusLabel == kBoxCharacters + 9);
+static_assert(kNameListOffset.offset == 0x2D && kTextBase.offset == kNameListOffset.offset + 2);
+static_assert(kChapterCount.offset == 0x31 + 2 && kChapterText.offset == 0x35 + 1);
+static_assert(kMonoAttributes.offset == kAttributeTable.offset + kAttributeTable.kCount);
+static_assert(kDisplayPage.offset == kMonoAttributes.offset + kMonoAttributes.kCount);
+static_assert(kDisplaySegment.offset == kDisplayPage.offset + 1);
+static_assert(kTitlePosition.offset == kBookTitle + kBookTitleSize);
+static_assert(kTitlePosition.offset + 2 == kIndexHelp, "part A ends where part B starts");
+static_assert(kIndexHelpPosition.offset == kIndexHelp + 128);
+static_assert(kChapterHelpLong == kIndexHelpPosition.offset + 2);
+static_assert(kChapterHelpLongPosition.offset == kChapterHelpLong + 148);
+static_assert(kChapterHelpShort == kChapterHelpLongPosition.offset + 2);
+static_assert(kChapterHelpShortPosition.offset == kChapterHelpShort + 121);
+static_assert(kScrollMarkCells.offset == kChapterHelpShortPosition.offset + 2);
+static_assert(kMoreBelow.offset == kScrollMarkCells.offset + 2 * kScrollMarkCells.kCount);
+static_assert(kBoxCharacters.offset == kMoreBelow.offset + 1);
+static_assert(kStatusLabel == kBoxCharacters.offset + kBoxCharacters.kCount);
 static_assert(kChapterLabel == kStatusLabel + 2, "the status label's text after C4h and a blank");
 static_assert(kLineLabel == kStatusLabel + 19);
 static_assert(kSubjectLabel == kLineLabel + 7);
-static_assert(kDirectorySize == kSubjectLabel + 11);
+static_assert(kDirectorySize.offset == kSubjectLabel + 11);
+static_assert(kReserved2AC == kDirectorySize.offset + 2);
 static_assert(kQuitBoxRows == kReserved2AC + 4);
 static_assert(kPrintRange.offset == kQuitBoxRows + 53);
 static_assert(kScreenOrigin.offset + 2 == kEngineStart, "part B ends where the engine starts");

@@ -38,7 +38,7 @@ void BookViewer::draw_box(uint16_t chars, uint16_t cell, uint8_t inner_width, ui
 }
 
 void BookViewer::draw_screen_frame(uint8_t attribute) {
-  draw_box(layout::kBoxCharacters, image_.screen_origin(), uint8_t(image_.text_width()),
+  draw_box(layout::kBoxCharacters.offset, image_.screen_origin(), uint8_t(image_.text_width()),
            uint8_t(image_.frame_rows()), attribute);
 }
 
@@ -116,7 +116,8 @@ void BookViewer::draw_chapter_header() {
     draw_title(uint16_t(cell_at(0, 2) + origin), image_.attribute(0));
     bool long_help = image_.line_count() > image_.window_rows();
     uint16_t help = long_help ? layout::kChapterHelpLong : layout::kChapterHelpShort;
-    uint16_t where = long_help ? layout::kChapterHelpLongPosition : layout::kChapterHelpShortPosition;
+    platform::Field<uint16_t> where =
+        long_help ? layout::kChapterHelpLongPosition : layout::kChapterHelpShortPosition;
     write_markup(help, image_.help_position(where), image_.attribute(0));
     // The frame's top edge is whole again: no old status is left in it.
     status_start_.reset();
@@ -151,7 +152,7 @@ void BookViewer::draw_chapter_status() {
     first = uint16_t(cell - (string_length(layout::kStatusLabel) - 1) * kCellBytes);
   }
   if (status_start_ && *status_start_ < first && first - *status_start_ < kRowBytes) {
-    const uint8_t edge = image_.byte(uint16_t(layout::kBoxCharacters + 1));
+    const uint8_t edge = image_.box_character(1);
     for (uint16_t at = *status_start_; at < first; at = uint16_t(at + kCellBytes)) put_cell(at, edge, attribute);
   }
   status_start_ = first;

@@ -59,9 +59,9 @@ void draw_print_dialog(BookViewer& v) {
   BookImage& image = v.image();
   image.set_redraw_level(layout::kRedrawScreen);
   image.set_print_aborted(0);
-  v.draw_box(layout::kBoxCharacters, from_anchor(image, kMarginAreaFromAnchor), kMarginAreaWidth,
+  v.draw_box(layout::kBoxCharacters.offset, from_anchor(image, kMarginAreaFromAnchor), kMarginAreaWidth,
              kMarginAreaHeight, kMarginAreaAttribute);
-  v.draw_box(layout::kBoxCharacters, from_anchor(image, kBoxFromAnchor), kBoxWidth, kBoxHeight,
+  v.draw_box(layout::kBoxCharacters.offset, from_anchor(image, kBoxFromAnchor), kBoxWidth, kBoxHeight,
              image.attribute(kBoxEntry));
   v.write_block(layout::kPrintDialogRows, from_anchor(image, kRowsFromAnchor),
                 image.attribute(kBoxEntry));

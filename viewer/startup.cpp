@@ -70,9 +70,8 @@ void BookViewer::read_chapter_argument() {
 void BookViewer::find_display() {
   platform::bios::VideoMode video = platform::bios::video_mode(machine_);
   if (video.mode == platform::kMonoMode) {
-    for (uint16_t i = 0; i < layout::kAttributeEntries; ++i) {
-      image_.set_byte(uint16_t(layout::kAttributeTable + i),
-                      image_.byte(uint16_t(layout::kMonoAttributes + i)));
+    for (int i = 0; i < layout::kAttributeTable.kCount; ++i) {
+      image_.set(layout::kAttributeTable.at(i), image_.get(layout::kMonoAttributes.at(i)));
     }
     image_.set_display_segment(platform::kMonoSegment);
     image_.set_display_page(0);

@@ -65,13 +65,13 @@ std::string string_at(const std::vector<uint8_t>& image, size_t& at) {
 Book read_book(const std::vector<uint8_t>& image) {
   Book book;
   book.image_size = image.size();
-  book.scan_limit = word(image, layout::kScanLimit);
+  book.scan_limit = viewer_testing::get(image, layout::kScanLimit);
   size_t at = layout::kBookTitle;
   book.title = string_at(image, at);
-  uint16_t count = word(image, layout::kChapterCount);
-  size_t names = word(image, layout::kNameListOffset);
-  const uint16_t text_base = word(image, layout::kTextBase);
-  const uint16_t directory = word(image, layout::kDirectoryOffset);
+  uint16_t count = viewer_testing::get(image, layout::kChapterCount);
+  size_t names = viewer_testing::get(image, layout::kNameListOffset);
+  const uint16_t text_base = viewer_testing::get(image, layout::kTextBase);
+  const uint16_t directory = viewer_testing::get(image, layout::kDirectoryOffset);
   for (uint16_t i = 0; i < count; ++i) {
     Chapter c;
     c.name = string_at(image, names);

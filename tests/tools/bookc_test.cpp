@@ -20,11 +20,12 @@ using namespace std::string_literals;
 namespace layout = viewer::layout;
 
 uint16_t w(const std::vector<uint8_t>& v, size_t at) { return uint16_t(v[at] | (v[at + 1] << 8)); }
+uint16_t get(const std::vector<uint8_t>& v, platform::Field<uint16_t> field) { return w(v, field.offset); }
 
 // The records of chapter i of an image, without their 00.
 std::vector<std::string> records_of(const std::vector<uint8_t>& v, int chapter) {
-  size_t entry = w(v, layout::kDirectoryOffset) + 4 * size_t(chapter);
-  size_t at = w(v, layout::kTextBase) + w(v, entry);
+  size_t entry = get(v, layout::kDirectoryOffset) + 4 * size_t(chapter);
+  size_t at = get(v, layout::kTextBase) + w(v, entry);
   std::vector<std::string> out;
   for (int n = w(v, entry + 2); n > 0; --n) {
     std::string r;
@@ -75,15 +76,15 @@ TEST(CompileBook, WritesTheBookFields) {
       ".title  My Book\n\n.chapter  First one\na\nb\n.chapter Second\nccc\n", "x.book");
   ASSERT_TRUE(r.ok());
   const auto& v = r.image;
-  EXPECT_EQ(w(v, layout::kChapterCount), 2);
-  EXPECT_EQ(w(v, layout::kNameListOffset), 0xE3D + 8);
-  EXPECT_EQ(w(v, layout::kDirectorySize), 10);
+  EXPECT_EQ(get(v, layout::kChapterCount), 2);
+  EXPECT_EQ(get(v, layout::kNameListOffset), 0xE3D + 8);
+  EXPECT_EQ(get(v, layout::kDirectorySize), 10);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[layout::kBookTitle])), "My Book");
-  EXPECT_EQ(w(v, layout::kTitlePosition), 2 * ((79 - 7) / 2));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[w(v, layout::kNameListOffset)])), "First one");
+  EXPECT_EQ(get(v, layout::kTitlePosition), 2 * ((79 - 7) / 2));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[get(v, layout::kNameListOffset)])), "First one");
   EXPECT_EQ(records_of(v, 0), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(records_of(v, 1), (std::vector<std::string>{"ccc", "\x1A"}));
-  EXPECT_EQ(w(v, layout::kScanLimit), 17);  // the names: "First one" and "Second" with their 00s
+  EXPECT_EQ(get(v, layout::kScanLimit), 17);  // the names: "First one" and "Second" with their 00s
   EXPECT_EQ(v.back(), 0);
   EXPECT_EQ(v[v.size() - 2], 0x1A);
 }
@@ -232,7 +233,7 @@ TEST(CompileBook, TellsOncePerFileHowManyItReplaced) {
                             "w.book: warning: 7 typographic characters replaced by plain forms (the first on line 1)"}));
   const auto& v = r.image;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[layout::kBookTitle])), "Tom's Book");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[w(v, layout::kNameListOffset)])), "A -- B");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&v[get(v, layout::kNameListOffset)])), "A -- B");
   // The no-break blanks become blanks before the indent is counted.
   EXPECT_EQ(records_of(v, 0), (std::vector<std::string>{"plain", "\"Yes,\" she said...", "\xE2indented", "\x1A"}));
 

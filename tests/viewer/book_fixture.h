@@ -41,6 +41,13 @@ inline void patch(std::vector<uint8_t>& image, platform::Field<uint16_t> field, 
 inline void patch(std::vector<uint8_t>& image, platform::Field<uint8_t> field, uint8_t v) {
   image[field.offset] = v;
 }
+// And read back from an image as built or as read from its file.
+inline uint16_t get(const std::vector<uint8_t>& image, platform::Field<uint16_t> field) {
+  return uint16_t(image.at(field.offset) | (image.at(field.offset + 1u) << 8));
+}
+inline uint8_t get(const std::vector<uint8_t>& image, platform::Field<uint8_t> field) {
+  return image.at(field.offset);
+}
 
 struct RunOptions {
   std::string tail;

@@ -19,6 +19,7 @@ namespace {
 
 using namespace layout;
 using viewer_testing::EngineFixture;
+using viewer_testing::get;
 
 uint16_t w(const std::vector<uint8_t>& v, size_t at) { return uint16_t(v[at] | (v[at + 1] << 8)); }
 std::string str(const std::vector<uint8_t>& v, size_t at) {
@@ -53,6 +54,21 @@ TEST(BookImageFields, KeepTheirWidthTheImageBaseAndTheSegmentWrap) {
   EXPECT_EQ(memory->read8(platform::linear(kSegment, 0xFFFF) + 1), 0x00) << "nothing past the segment";
   EXPECT_EQ(image.get(last), 0xABCD);
 }
+
+// The book's own fields and the entries of its tables have their widths in
+// their types: a word handed to the byte reader does not compile, and each
+// table entry reads as its own width.
+template <class F>
+concept ReadsAsByte = requires(const BookImage& image, F field) { image.byte(field); };
+static_assert(ReadsAsByte<uint16_t>, "an offset reads as a byte");
+static_assert(!ReadsAsByte<decltype(kChapterCount)>);
+static_assert(!ReadsAsByte<decltype(kDisplaySegment)>);
+static_assert(!ReadsAsByte<decltype(kScrollMarkCells.at(0))>);
+static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(kScrollMarkCells.at(3))), uint16_t>);
+static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(kBoxCharacters.at(8))), uint8_t>);
+static_assert(std::is_same_v<decltype(std::declval<const BookImage&>().get(kAttributeTable.at(9))), uint8_t>);
+static_assert(std::is_same_v<decltype(get(std::declval<const std::vector<uint8_t>&>(), kTitlePosition)), uint16_t>);
+static_assert(kScrollMarkCells.at(1).offset == kScrollMarkCells.offset + 2, "the cells are words");
 
 TEST(CommonImageBytes, HoldTheStoredSettingsAndTexts) {
   std::vector<uint8_t> c = common_image_bytes();
@@ -114,14 +130,14 @@ TEST(CommonImageBytes, HoldTheStoredSettingsAndTexts) {
 TEST(BuildBookImage, OneChapterBook) {
   BookData book{"Seeds", {{"Sowing", {"First line", "", "Last"}}}};
   std::vector<uint8_t> v = build_book_image(book);
-  EXPECT_EQ(w(v, kNameListOffset), 0xE41);
-  EXPECT_EQ(w(v, kDirectorySize), 6);
-  EXPECT_EQ(w(v, kChapterCount), 1);
+  EXPECT_EQ(get(v, kNameListOffset), 0xE41);
+  EXPECT_EQ(get(v, kDirectorySize), 6);
+  EXPECT_EQ(get(v, kChapterCount), 1);
   EXPECT_EQ(w(v, 0xE3B), 0);
   EXPECT_EQ(w(v, 0xE3D), 4);  // three lines and the end mark
   EXPECT_EQ(w(v, 0xE3F), 0);
   EXPECT_EQ(str(v, 0xE41), "Sowing");
-  EXPECT_EQ(w(v, kTextBase), 0xE41 + 7);
+  EXPECT_EQ(get(v, kTextBase), 0xE41 + 7);
   const size_t text = 0xE48;
   EXPECT_EQ(str(v, text), "First line");
   EXPECT_EQ(v[text + 11], 0);  // the empty line
@@ -129,36 +145,36 @@ TEST(BuildBookImage, OneChapterBook) {
   EXPECT_EQ(v[text + 17], 0x1A);
   EXPECT_EQ(v[text + 18], 0);
   EXPECT_EQ(v.size(), text + 19);
-  EXPECT_EQ(w(v, kScanLimit), 19);
+  EXPECT_EQ(get(v, kScanLimit), 19);
   EXPECT_EQ(str(v, kBookTitle), "Seeds");
-  EXPECT_EQ(w(v, kTitlePosition), 2 * ((79 - 5) / 2));
+  EXPECT_EQ(get(v, kTitlePosition), 2 * ((79 - 5) / 2));
 }
 
 TEST(BuildBookImage, DirectoryOffsetsAndScanLimit) {
   BookData book{"", {{"A", {"12345"}}, {"B", {"1", "2"}}, {"C", {"123456789"}}}};
   std::vector<uint8_t> v = build_book_image(book);
-  EXPECT_EQ(w(v, kNameListOffset), 0xE3D + 12);
-  EXPECT_EQ(w(v, kDirectorySize), 14);
+  EXPECT_EQ(get(v, kNameListOffset), 0xE3D + 12);
+  EXPECT_EQ(get(v, kDirectorySize), 14);
   EXPECT_EQ(w(v, 0xE3D), 1);   // chapter 1: one line
   EXPECT_EQ(w(v, 0xE3F), 6);   // chapter 2 at 6
   EXPECT_EQ(w(v, 0xE41), 2);
   EXPECT_EQ(w(v, 0xE43), 10);  // chapter 3 at 6 + 4
   EXPECT_EQ(w(v, 0xE45), 2);   // its line and the end mark
   EXPECT_EQ(w(v, 0xE47), 0);
-  EXPECT_EQ(w(v, kScanLimit), 12);  // chapter 3: 10 + 2 bytes
-  EXPECT_EQ(w(v, kTitlePosition), 78);  // an empty title: column 39
+  EXPECT_EQ(get(v, kScanLimit), 12);  // chapter 3: 10 + 2 bytes
+  EXPECT_EQ(get(v, kTitlePosition), 78);  // an empty title: column 39
 }
 
 TEST(BuildBookImage, ScanLimitCoversTheNameList) {
   BookData book{"T", {{"A long chapter name", {""}}, {"Another long name", {""}}}};
   std::vector<uint8_t> v = build_book_image(book);
-  EXPECT_EQ(w(v, kScanLimit), w(v, kTextBase) - w(v, kNameListOffset));
+  EXPECT_EQ(get(v, kScanLimit), get(v, kTextBase) - get(v, kNameListOffset));
 }
 
 TEST(BuildBookImage, StampDiffersBetweenBooks) {
   auto a = build_book_image({"T", {{"A", {"one"}}}});
   auto b = build_book_image({"T", {{"A", {"two"}}}});
-  EXPECT_NE(w(a, kBookStamp), w(b, kBookStamp));
+  EXPECT_NE(get(a, kBookStamp), get(b, kBookStamp));
 }
 
 TEST(TitlePosition, CentresAndNeverLeavesTheTopEdge) {
@@ -189,12 +205,12 @@ TEST(Lookups, OneBudgetOfScanLimitForAllStrings) {
   BookImage& img = f.image();
   uint16_t text = img.find_chapter(0).text;
   img.set_chapter_text(text);
-  img.set_word(kScanLimit, 7);
+  img.set(kScanLimit, 7);
   EXPECT_EQ(img.find_line(2), text + 7);  // exactly the budget
-  img.set_word(kScanLimit, 6);
+  img.set(kScanLimit, 6);
   EXPECT_EQ(img.find_line(2), text + 6);  // ran out: start + scan_limit
   EXPECT_EQ(img.find_line(1), text + 4);
-  img.set_word(kScanLimit, 0);
+  img.set(kScanLimit, 0);
   EXPECT_EQ(img.find_line(3), text);
   EXPECT_EQ(img.find_line(0), text);
 }
@@ -226,15 +242,15 @@ TEST(CheckBookFile, RefusesTruncatedAndInconsistentBooks) {
       {"cut in the header", [](auto& v) { v.resize(0x100); }, "truncated"},
       {"cut before the directory", [](auto& v) { v.resize(0xE3D); }, "truncated"},
       {"cut in the last chapter", [](auto& v) { v.resize(v.size() - 1); }, "truncated"},
-      {"cut in the names", [](auto& v) { v.resize(w(v, kNameListOffset) + 2); }, ""},
-      {"no chapters", [](auto& v) { viewer_testing::patch16(v, kChapterCount, 0); }, "no chapters"},
-      {"too many chapters", [](auto& v) { viewer_testing::patch16(v, kChapterCount, 4000); }, ""},
-      {"names beyond the file", [](auto& v) { viewer_testing::patch16(v, kNameListOffset, 0xF000); }, "names"},
-      {"text base beyond the file", [](auto& v) { viewer_testing::patch16(v, kTextBase, 0xF000); }, ""},
+      {"cut in the names", [](auto& v) { v.resize(get(v, kNameListOffset) + 2); }, ""},
+      {"no chapters", [](auto& v) { viewer_testing::patch(v, kChapterCount, 0); }, "no chapters"},
+      {"too many chapters", [](auto& v) { viewer_testing::patch(v, kChapterCount, 4000); }, ""},
+      {"names beyond the file", [](auto& v) { viewer_testing::patch(v, kNameListOffset, 0xF000); }, "names"},
+      {"text base beyond the file", [](auto& v) { viewer_testing::patch(v, kTextBase, 0xF000); }, ""},
       {"chapter beyond the file", [](auto& v) { viewer_testing::patch16(v, 0xE3F, 0x7000); }, "chapter 2"},
       {"more lines than the file", [](auto& v) { viewer_testing::patch16(v, 0xE41, 50); }, "chapter 2"},
       {"a chapter of no lines", [](auto& v) { viewer_testing::patch16(v, 0xE3D, 0); }, "chapter 1"},
-      {"directory elsewhere", [](auto& v) { viewer_testing::patch16(v, kDirectoryOffset, 0xFF00); }, "directory"},
+      {"directory elsewhere", [](auto& v) { viewer_testing::patch(v, kDirectoryOffset, 0xFF00); }, "directory"},
       {"too large", [](auto& v) { v.resize(0xFF00, 0); }, "too large"},
   };
   testing_support::for_each_case(cases, [](const Case& c) {

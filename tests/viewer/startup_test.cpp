@@ -78,23 +78,23 @@ TEST(Display, MonochromeUsesItsSegmentAndAttributes) {
   RunOptions o{" 0"};
   o.mono = true;
   BookRun run(seven_chapters(), "", o);
-  EXPECT_EQ(run.word(kDisplaySegment), 0xB000);
-  EXPECT_EQ(run.byte(kDisplayPage), 0);
+  EXPECT_EQ(run.get(kDisplaySegment), 0xB000);
+  EXPECT_EQ(run.get(kDisplayPage), 0);
   EXPECT_EQ(run.character(0, 0), 0xDA);
   EXPECT_EQ(run.machine().memory().read8(0xB000, 0), 0xDA);
   EXPECT_EQ(run.attribute(0, 0), 0x07);   // frame
   EXPECT_EQ(run.attribute(3, 7), 0x07);   // index row
   EXPECT_EQ(run.attribute(2, 4), 0x70);   // bar
   EXPECT_EQ(run.attribute(3, 4), 0x07);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(run.byte(uint16_t(kAttributeTable + i)), run.byte(uint16_t(kMonoAttributes + i)));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(run.get(kAttributeTable.at(i)), run.get(kMonoAttributes.at(i)));
 }
 
 TEST(Display, PageOneIsWrittenAtB900) {
   RunOptions o{" 0"};
   o.page = 1;
   BookRun run(seven_chapters(), "", o);
-  EXPECT_EQ(run.word(kDisplaySegment), 0xB900);
-  EXPECT_EQ(run.byte(kDisplayPage), 1);
+  EXPECT_EQ(run.get(kDisplaySegment), 0xB900);
+  EXPECT_EQ(run.get(kDisplayPage), 1);
   platform::Memory& m = run.machine().memory();
   EXPECT_EQ(m.read8(0xB900, 0), 0xDA);
   EXPECT_EQ(m.read8(0xB900, 1), 0x16);

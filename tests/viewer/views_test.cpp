@@ -398,7 +398,7 @@ TEST(PrintKey, DoesNothingWhenPrintingIsNotAllowed) {
 TEST(PatchedImage, BehavesAsItsFieldsSay) {
   std::vector<uint8_t> image = sized_book();
   viewer_testing::patch(image, kWindowRows, 10);
-  image[kAttributeTable + 1] = 0x2E;
+  viewer_testing::patch(image, kAttributeTable.at(1), 0x2E);
   BookRun run(image, "PgDn", RunOptions{" 1"});
   EXPECT_EQ(run.get(kTopLine), 10);
   EXPECT_EQ(run.cells(2, 0, 13), "│L60 line 11 ");

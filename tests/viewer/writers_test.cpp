@@ -85,7 +85,7 @@ TEST(DrawTextLine, EachLineStartsAgainInEntryOne) {
 
 TEST(DrawTextLine, EscapesReadTheTableAsItIsInMemory) {
   EngineFixture f(one_chapter_book({"#5x#9y"}));
-  f.image().set_byte(layout::kAttributeTable + 5, 0x2A);
+  f.image().set(layout::kAttributeTable.at(5), 0x2A);
   f.viewer->draw_text_line(f.image().find_chapter(0).text, cell_at(2, 1));
   EXPECT_EQ(f.attr(2, 1), 0x2A);
   EXPECT_EQ(f.attr(2, 2), 0x74);
