@@ -22,7 +22,7 @@ uint16_t word_at(std::span<const uint8_t> f, uint32_t at) {
   return uint16_t(f[at] | (f[at + 1] << 8));
 }
 // A word field of the header; the caller has made sure the header is there.
-uint16_t get(std::span<const uint8_t> f, platform::Field<uint16_t> field) { return word_at(f, field.offset); }
+uint16_t get(std::span<const uint8_t> f, platform::Field<uint16_t> field) { return platform::read_field(f, 0, field); }
 
 // Position after the n-th 00 from start, or nothing when the end comes first.
 std::optional<uint32_t> after_strings(std::span<const uint8_t> f, uint32_t start, uint32_t end,

@@ -20,7 +20,9 @@ using namespace std::string_literals;
 namespace layout = viewer::layout;
 
 uint16_t w(const std::vector<uint8_t>& v, size_t at) { return uint16_t(v[at] | (v[at + 1] << 8)); }
-uint16_t get(const std::vector<uint8_t>& v, platform::Field<uint16_t> field) { return w(v, field.offset); }
+uint16_t get(const std::vector<uint8_t>& v, platform::Field<uint16_t> field) {
+  return platform::read_field(std::span(v), 0, field);
+}
 
 // The records of chapter i of an image, without their 00.
 std::vector<std::string> records_of(const std::vector<uint8_t>& v, int chapter) {

@@ -35,18 +35,14 @@ inline void patch16(std::vector<uint8_t>& image, uint16_t at, uint16_t v) {
 }
 
 // A typed header field of an image being prepared, at its own width.
-inline void patch(std::vector<uint8_t>& image, platform::Field<uint16_t> field, uint16_t v) {
-  patch16(image, field.offset, v);
-}
-inline void patch(std::vector<uint8_t>& image, platform::Field<uint8_t> field, uint8_t v) {
-  image[field.offset] = v;
+template <class T>
+void patch(std::vector<uint8_t>& image, platform::Field<T> field, std::type_identity_t<T> v) {
+  platform::write_field(std::span(image), 0, field, v);
 }
 // And read back from an image as built or as read from its file.
-inline uint16_t get(const std::vector<uint8_t>& image, platform::Field<uint16_t> field) {
-  return uint16_t(image.at(field.offset) | (image.at(field.offset + 1u) << 8));
-}
-inline uint8_t get(const std::vector<uint8_t>& image, platform::Field<uint8_t> field) {
-  return image.at(field.offset);
+template <class T>
+T get(const std::vector<uint8_t>& image, platform::Field<T> field) {
+  return platform::read_field(std::span(image), 0, field);
 }
 
 struct RunOptions {
