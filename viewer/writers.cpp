@@ -11,7 +11,8 @@ namespace {
 // string whose 00 a patched image may have removed stops here.
 constexpr uint32_t kSegmentBytes = 0x10000;
 constexpr uint8_t kBlank = 0x20;
-constexpr uint16_t kMarkupCells = 80;
+// A markup text fills one screen row at the most.
+constexpr uint16_t kMarkupCells = platform::kScreenColumns;
 }  // namespace
 
 void BookViewer::put_cell(uint16_t cell, uint8_t character, uint8_t attribute) {

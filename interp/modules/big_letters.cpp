@@ -19,8 +19,10 @@ namespace F = big_font;
 namespace {
 
 constexpr uint8_t kFontHeights[5] = {3, 5, 7, 3, 6};
+// The row buffer: the tallest font's rows, each a screen row wide.
 constexpr int kBufferRows = 7;
-constexpr int kBufferColumns = 80;
+constexpr int kBufferColumns = platform::kScreenColumns;
+static_assert(kBufferRows * kBufferColumns == L::kRowBufferSize);
 
 // The working state of one big-letter command; nothing of it outlives the
 // line.
