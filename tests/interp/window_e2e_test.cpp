@@ -3,53 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <sstream>
-
-#include "support/bookdisk_run.h"
-#include "support/read_file.h"
-#include "support/temp_dir.h"
+#include "menu_dumps.h"
 
 namespace {
 
-using testing_support::BookdiskRun;
-using testing_support::read_file;
-using testing_support::run_bookdisk;
-using testing_support::TempDir;
-using testing_support::words;
+using menu_dumps::Dumps;
+using menu_dumps::rows;
 
-struct Screen {
-  int status = -1;
-  std::vector<std::string> rows;  // 25 rows, trailing blanks dropped
-  std::string errors;
-};
-
-Screen run_script(const std::string& source, const std::string& keys, const std::string& options = "") {
-  TempDir dir;
-  dir.write("menu.src", source);
-  std::string cd = "cd '" + dir.path().string() + "' && ";
-  Screen d;
-  if (std::system((cd + "'" SCRIPTC_BINARY "' menu.src --program chooser1 -o MENU.COM 2>errors.txt").c_str()) != 0) {
-    d.errors = read_file(dir.path() / "errors.txt");
-    return d;
-  }
-  BookdiskRun run = run_bookdisk({words(options), "MENU.COM", {}, keys, dir.path()});
-  d.status = run.status;
-  d.errors = run.errors;
-  std::istringstream in(run.screen);
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    d.rows.push_back(line);
-  }
-  return d;
-}
-
-std::vector<std::string> rows(const Screen& d, size_t first, size_t count) {
-  if (d.rows.size() < first + count) return {};
-  return {d.rows.begin() + long(first), d.rows.begin() + long(first + count)};
+Dumps run_script(const std::string& source, const std::string& keys, const std::string& options = "") {
+  return menu_dumps::run_script(source, "chooser1", options, keys);
 }
 
 // The exit code is A, which the key wait set to the key's scan code.
@@ -94,14 +56,14 @@ TEST(WindowEndToEnd, ClosesPutTheScreenBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Screen d = run_script(window_script(c.close), "Enter", c.options);
+    Dumps d = run_script(window_script(c.close), "Enter", c.options);
     ASSERT_EQ(d.status, kEnterScan) << d.errors;
     EXPECT_EQ(rows(d, 0, 5), background);
   }
 }
 
 TEST(WindowEndToEnd, TheInnerWindowClosedTheOuterDropped) {
-  Screen d = run_script(window_script("`2\n`3\n"), "Enter");
+  Dumps d = run_script(window_script("`2\n`3\n"), "Enter");
   ASSERT_EQ(d.status, kEnterScan) << d.errors;
   EXPECT_EQ(rows(d, 0, 6), (std::vector<std::string>{
                                "........................................",
@@ -116,7 +78,7 @@ TEST(WindowEndToEnd, TheInnerWindowClosedTheOuterDropped) {
 TEST(WindowEndToEnd, TheInnerWindowDroppedTheOuterClosed) {
   // After the drop the outer window is current again: row 2, column 20 of
   // it is screen row 3, column 24.
-  Screen open = run_script(window_script("`3\nNA2,20,dropped\n"), "Enter");
+  Dumps open = run_script(window_script("`3\nNA2,20,dropped\n"), "Enter");
   ASSERT_EQ(open.status, kEnterScan) << open.errors;
   EXPECT_EQ(rows(open, 1, 4), (std::vector<std::string>{
                                   "....┌────────────────────────────┐....",
@@ -124,7 +86,7 @@ TEST(WindowEndToEnd, TheInnerWindowDroppedTheOuterClosed) {
                                   "....│     [inner]       dropped  │......",
                                   "....└────────────────────────────┘......",
                               }));
-  Screen d = run_script(window_script("`3\nNA2,20,dropped\n`2\n"), "Enter");
+  Dumps d = run_script(window_script("`3\nNA2,20,dropped\n`2\n"), "Enter");
   EXPECT_EQ(rows(d, 1, 3), (std::vector<std::string>{"....the screen below the windows......",
                                                      "........................................",
                                                      "........................................"}));
@@ -133,7 +95,7 @@ TEST(WindowEndToEnd, TheInnerWindowDroppedTheOuterClosed) {
 TEST(WindowEndToEnd, TheWaitShowsTheWindowsStillOpen) {
   // The run stops at the key wait once the key script is used up: the
   // screen shows the windows still open.
-  Screen d = run_script(window_script("") + "\n", "", "--idle-stop 1");
+  Dumps d = run_script(window_script("") + "\n", "", "--idle-stop 1");
   ASSERT_EQ(d.status, 0) << d.errors;
   EXPECT_EQ(rows(d, 2, 2), (std::vector<std::string>{
                                "....│        menu window         │......",
