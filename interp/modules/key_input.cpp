@@ -3,6 +3,7 @@
 #include "interp/core/clock.h"
 #include "interp/core/startup.h"
 #include "platform/bios/bios_calls.h"
+#include "platform/bios/key_codes.h"
 #include "platform/bios/timer.h"
 
 namespace interp {
@@ -10,6 +11,7 @@ namespace interp {
 namespace L = layout;
 using platform::KeyCode;
 using platform::Micros;
+namespace keys = platform::keys;
 
 namespace {
 
@@ -46,23 +48,23 @@ std::optional<KeyCode> keys_from_mouse(Engine& e) {
   if (mouse.buttons & 1) {
     if (s.get(L::kInputMouseState) != 0x80) {
       s.set(L::kInputMouseState, 0x80);
-      key = kKeyEnter;
+      key = keys::kEnter;
     }
   } else {
     s.set(L::kInputMouseState, 0x81);
   }
   if (!key) {
     if (x >= s.get(L::kMenuMouseRightLimit)) {
-      key = kKeyRight;
+      key = keys::kRight;
       set_pointer(e, kHomeX, y);
     } else if (x <= s.get(L::kMenuMouseLeftLimit)) {
-      key = kKeyLeft;
+      key = keys::kLeft;
       set_pointer(e, kHomeX, y);
     } else if (y < kUpBelow) {
-      key = kKeyUp;
+      key = keys::kUp;
       set_pointer(e, x, kHomeY);
     } else if (y >= kDownFrom) {
-      key = kKeyDown;
+      key = keys::kDown;
       set_pointer(e, x, kHomeY);
     }
   }
@@ -104,7 +106,7 @@ std::optional<KeyCode> wait_key(Engine& e) {
     if (platform::bios::peek_key(m)) {
       KeyCode key = platform::bios::read_key(m);
       s.set_variable_low('G', uint8_t(key >> 8));
-      if (key == kKeyCtrlC) return confirm_terminate(e);
+      if (key == keys::kCtrlC) return confirm_terminate(e);
       return key;
     }
     if (mouse) {

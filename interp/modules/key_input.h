@@ -9,13 +9,6 @@
 
 namespace interp {
 
-inline constexpr platform::KeyCode kKeyEnter = 0x1C0D;
-inline constexpr platform::KeyCode kKeyUp = 0x4800;
-inline constexpr platform::KeyCode kKeyDown = 0x5000;
-inline constexpr platform::KeyCode kKeyLeft = 0x4B00;
-inline constexpr platform::KeyCode kKeyRight = 0x4D00;
-inline constexpr platform::KeyCode kKeyCtrlC = 0x2E03;
-
 // A KeyCode, or nothing when key_timeout seconds passed first. Keyboard keys
 // set G; Ctrl-C asks "Terminate job (Y/N)?" and comes back as the N key.
 std::optional<platform::KeyCode> wait_key(Engine& engine);

@@ -53,6 +53,7 @@ inline constexpr KeyCode kBackspace = key(scan::kBackspace, 0x08);
 inline constexpr KeyCode kTab = key(scan::kTab, 0x09);
 inline constexpr KeyCode kShiftTab = key(scan::kTab);
 inline constexpr KeyCode kSpace = key(scan::kSpace, ' ');
+inline constexpr KeyCode kCtrlC = key(scan::kC, 0x03);
 inline constexpr KeyCode kUp = key(scan::kUp);
 inline constexpr KeyCode kDown = key(scan::kDown);
 inline constexpr KeyCode kLeft = key(scan::kLeft);
