@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "print/print_fixture.h"
+#include "support/read_file.h"
 #include "tools/bookc/book_compiler.h"
 #include "viewer/book_fixture.h"
 #include "viewer/book_layout.h"
@@ -34,8 +33,8 @@ std::vector<std::string> set_books() {
 }
 
 std::vector<uint8_t> read_image(const std::string& name) {
-  std::ifstream in(std::string(BOOKS_DIR) + "/" + name + ".COM", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes = testing_support::read_file(std::string(BOOKS_DIR) + "/" + name + ".COM");
+  return {bytes.begin(), bytes.end()};
 }
 
 // A book program file read back: title, names and each chapter's records.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/bios/key_codes.h"
 #include "print_fixture.h"
 #include "viewer/book_fixture.h"
 
@@ -20,7 +21,6 @@ using viewer_testing::BookRun;
 using viewer_testing::RunOptions;
 using viewer_testing::numbered_chapter;
 
-constexpr platform::KeyCode kEscKey = 0x011B;
 
 BookData three_chapters() {
   return {"Tales", {{"One", numbered("one", 3)}, {"Two", numbered("two", 30)},
@@ -210,7 +210,7 @@ TEST(PrintRun, EscWhilePrintingTheSecondChapterStopsBeforeTheThird) {
   PrintRun printed("P C Enter", platform::PortId::lpt1,
                    [first](platform::PrinterPort&, RecordingSink& sink, platform::Machine& m) {
                      sink.after_byte = [first, &m](size_t n) {
-                       if (n == first + 10) m.keyboard().push(kEscKey);
+                       if (n == first + 10) m.keyboard().push(platform::keys::kEsc);
                      };
                    });
   // The byte being sent when Esc came is the last one.
