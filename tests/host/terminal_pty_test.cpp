@@ -256,26 +256,26 @@ TEST(TerminalFrontEnd, TheChapterViewOfASixtyLineChapterIsDrawnNearItsFloor) {
   long first_floor = floor.first_frame(first);
   EXPECT_LE(double(first_bytes), 1.1 * double(first_floor)) << first_bytes << " bytes, floor " << first_floor;
 
+  // Presses a key `count` times, each time waiting until the screen shows
+  // what a scripted run shows after the same keys; the frames from `from` on.
   std::string keys;
-  std::vector<host::Frame> downs = {first};
+  auto press = [&](const char* name, const char* sequence, int count, const host::Frame& from, long& bytes) {
+    std::vector<host::Frame> frames = {from};
+    for (int i = 0; i < count; ++i) {
+      keys += std::string(name) + " ";
+      frames.push_back(testing_support::frame_after(book, keys));
+      run.send(sequence);
+      bytes += bytes_until_shown(frames.back());
+    }
+    return frames;
+  };
   long down_bytes = 0;
-  for (int i = 0; i < 10; ++i) {
-    keys += "Down ";
-    downs.push_back(testing_support::frame_after(book, keys));
-    run.send("\x1b[B");
-    down_bytes += bytes_until_shown(downs.back());
-  }
+  std::vector<host::Frame> downs = press("Down", "\x1b[B", 10, first, down_bytes);
   long down_floor = floor.updates(downs);
   EXPECT_LE(double(down_bytes), 1.05 * double(down_floor)) << down_bytes << " bytes, floor " << down_floor;
 
-  std::vector<host::Frame> pages = {downs.back()};
   long page_bytes = 0;
-  for (int i = 0; i < 2; ++i) {
-    keys += "PgDn ";
-    pages.push_back(testing_support::frame_after(book, keys));
-    run.send("\x1b[6~");
-    page_bytes += bytes_until_shown(pages.back());
-  }
+  std::vector<host::Frame> pages = press("PgDn", "\x1b[6~", 2, downs.back(), page_bytes);
   long page_floor = floor.updates(pages);
   EXPECT_LE(double(page_bytes), 1.05 * double(page_floor)) << page_bytes << " bytes, floor " << page_floor;
   EXPECT_TRUE(vt.unknown().empty()) << vt.unknown().front();
