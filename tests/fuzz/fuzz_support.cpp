@@ -5,11 +5,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "apps/bookdisk/print_commands.h"
 #include "apps/bookdisk/runner.h"
 #include "platform/dos/command_shell.h"
 #include "tests/support/read_file.h"
@@ -26,6 +29,9 @@ void fail(const std::string& what) {
 namespace {
 
 using testing_support::read_file;
+
+// The names pick_setup gives the ports' files in the work area.
+const std::set<std::string> kPortFiles = {"LPT1.PRN", "LPT2.PRN", "COM1.TXT", "COM2.TXT"};
 
 void write_file(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -44,6 +50,9 @@ HostileDrive::HostileDrive(const std::vector<std::pair<std::string, std::vector<
   drive_ = root_ / "drive";
   outside_ = root_ / "outside";
   d_ = root_ / "d";
+  work_ = root_ / "work";
+  cwd_ = fs::current_path();
+  fs::create_directories(work_);
   fs::create_directories(drive_ / "SUB");
   fs::create_directories(outside_ / "DIR");
   fs::create_directories(d_);
@@ -110,27 +119,41 @@ fs::path HostileDrive::put(const std::string& name, const uint8_t* data, size_t 
 }
 
 void HostileDrive::check_and_reset() {
-  // Outside the drives: the whole tree but drive/ and d/ must be as made.
+  std::error_code ec;
+  if (fs::current_path(ec) != cwd_) fail("the process's current directory moved to " + fs::current_path(ec).string());
+  // Outside the drives: the whole tree but what lies in drive/, d/ and the
+  // work area must be as made. A name that merely begins like a drive's
+  // (drive2, drive.txt, dd) is outside.
   Snapshot now = snapshot(root_);
   auto outside_only = [](const Snapshot& s) {
     Snapshot out;
     for (const auto& [name, e] : s) {
-      if (name.rfind("drive", 0) == 0 || name.rfind("d/", 0) == 0) continue;
+      if (name.starts_with("drive/") || name.starts_with("d/") || name.starts_with("work/")) continue;
       out[name] = e;
     }
     return out;
   };
   Snapshot before = outside_only(root_before_), after = outside_only(now);
-  if (before.size() != after.size()) fail("an entry appeared or went outside the drives");
+  for (const auto& [name, e] : after) {
+    if (!before.contains(name)) fail("outside the drives, " + name + " appeared");
+  }
   for (const auto& [name, e] : before) {
     auto it = after.find(name);
     if (it == after.end() || it->second.type != e.type || it->second.content != e.content) {
-      fail("outside the drives, " + name + " changed");
+      fail("outside the drives, " + name + " changed or went");
     }
+  }
+  // The work area holds what the ports printed, in regular files of the
+  // names the ports were given, and nothing else.
+  for (const auto& entry : fs::directory_iterator(work_, ec)) {
+    std::string name = entry.path().filename().string();
+    if (!kPortFiles.contains(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec)) {
+      fail("the work area holds " + name + ", which no port prints to");
+    }
+    fs::remove_all(entry.path(), ec);
   }
   // The drives back as they were for the next run.
   Snapshot drive_now = snapshot(drive_);
-  std::error_code ec;
   for (const auto& [name, e] : drive_now) {
     auto it = drive_before_.find(name);
     if (it == drive_before_.end()) {
@@ -155,8 +178,6 @@ void HostileDrive::check_and_reset() {
   }
 }
 
-namespace {
-
 host::KeyScript parse_keys(const std::string& keys) {
   std::string error;
   auto script = host::parse_key_script(keys, error);
@@ -164,10 +185,36 @@ host::KeyScript parse_keys(const std::string& keys) {
   return *script;
 }
 
-}  // namespace
+RunSetup pick_setup(uint8_t pick, const HostileDrive& drive) {
+  using platform::PortId;
+  auto file = [&](const char* name) { return (drive.work() / name).string(); };
+  // A command that reads every byte, and one that has gone before the first.
+  const std::string reader = "|cat >/dev/null", gone = "|true";
+  RunSetup s;
+  s.mono = pick & 4;
+  s.mouse = !(pick & 8);
+  const std::string lpt1[] = {file("LPT1.PRN"), "offline", reader, ""};
+  s.ports.emplace_back(PortId::lpt1, lpt1[pick & 3]);
+  switch ((pick >> 4) & 3) {
+    case 0:
+      s.ports.insert(s.ports.end(), {{PortId::lpt2, file("LPT2.PRN")}, {PortId::com1, file("COM1.TXT")},
+                                     {PortId::com2, "offline"}});
+      break;
+    case 1:
+      break;  // the others in memory
+    case 2:
+      s.ports.insert(s.ports.end(), {{PortId::lpt2, gone}, {PortId::com1, "offline"}, {PortId::com2, file("COM2.TXT")}});
+      break;
+    default:
+      // Two ports appending to one file.
+      s.ports.insert(s.ports.end(), {{PortId::lpt2, file("LPT1.PRN")}, {PortId::com1, file("COM1.TXT")}});
+      break;
+  }
+  return s;
+}
 
-BoundedHost::BoundedHost(const std::string& keys, long budget)
-    : ScriptedHost(parse_keys(keys), host::default_script_clock(), platform::Micros(5000000)), budget_(budget) {}
+BoundedHost::BoundedHost(host::KeyScript keys, long budget)
+    : ScriptedHost(std::move(keys), host::default_script_clock(), platform::Micros(5000000)), budget_(budget) {}
 
 void BoundedHost::spend() {
   if (--budget_ < 0) throw platform::HostStop("the run's budget is spent");
@@ -185,18 +232,25 @@ void BoundedHost::clock_polled() {
 
 void register_kinds(platform::Dos& dos) { bookdisk::register_program_kinds(dos); }
 
-BoundedMachine::BoundedMachine(HostileDrive& drive, const std::string& keys, long budget)
-    : host_(keys, budget), dos_calls_left_(budget) {
+BoundedMachine::BoundedMachine(HostileDrive& drive, const std::string& keys, long budget, const RunSetup& setup)
+    : BoundedMachine(drive, parse_keys(keys), budget, setup) {}
+
+BoundedMachine::BoundedMachine(HostileDrive& drive, host::KeyScript keys, long budget, const RunSetup& setup)
+    : host_(std::move(keys), budget), dos_calls_left_(budget) {
   platform::MachineConfig config;
   config.drives = {{2, drive.drive()}, {3, drive.drive().parent_path() / "d"}};
   config.host_commands = false;
+  config.monochrome = setup.mono;
+  config.mouse = setup.mouse;
+  config.ports = setup.ports;
   machine_ = std::make_unique<platform::Machine>(config, host_);
   host_.attach(*machine_);
   register_kinds(machine_->dos());
   platform::PrinterPorts& ports = machine_->ports();
   for (platform::PortId id : {platform::PortId::lpt1, platform::PortId::lpt2, platform::PortId::com1,
                               platform::PortId::com2}) {
-    ports.port(id).attach_new<platform::MemorySink>();
+    bool named = std::any_of(setup.ports.begin(), setup.ports.end(), [id](const auto& p) { return p.first == id; });
+    if (!named) ports.port(id).attach_new<platform::MemorySink>();
   }
   // Every DOS call counts: a batch file that starts itself over and over
   // ends as surely as a script in a loop.
@@ -215,6 +269,8 @@ void BoundedMachine::run(const fs::path& program, const std::string& tail) {
   } catch (const platform::HostStop&) {
     // The keys are used up or the budget is spent: the run is over.
   }
+  std::ostringstream reports;
+  bookdisk::finish_ports(*machine_, reports);
 }
 
 }  // namespace fuzzing

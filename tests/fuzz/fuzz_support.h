@@ -1,8 +1,8 @@
 #pragma once
 // What the fuzz targets share: a drive full of hostile files with a
-// directory beside it that no run may touch, a machine whose run is
-// bounded, and the check after every run that nothing outside the drive
-// appeared or changed.
+// directory beside it that no run may touch, a work area for the ports'
+// host files, a machine whose run is bounded, and the check after every run
+// that nothing outside the drive appeared or changed.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/key_script.h"
 #include "host/scripted_host.h"
 #include "platform/machine.h"
 
@@ -27,6 +28,8 @@ namespace fuzzing {
 //                  program files the runs start (COMMAND.COM and more)
 //   ROOT/outside   files and a directory that must stay as they are
 //   ROOT/d         drive D:, empty
+//   ROOT/work      the host files the ports print to, as a person names them
+//                  with --lpt1 and the like; nothing else may appear there
 class HostileDrive {
  public:
   // Extra files for the drive (name, bytes), written once.
@@ -34,10 +37,13 @@ class HostileDrive {
   ~HostileDrive();
 
   const std::filesystem::path& drive() const { return drive_; }
+  const std::filesystem::path& work() const { return work_; }
   // Writes a file into the drive for one run (removed by check_and_reset).
   std::filesystem::path put(const std::string& name, const uint8_t* data, size_t size);
   // After a run: fails when anything outside the drives appeared, went or
-  // changed; then puts the drives back as they were made.
+  // changed (the work area may hold the ports' files alone), or when the
+  // process's current directory moved; then puts the drives back as they
+  // were made and empties the work area.
   void check_and_reset();
 
  private:
@@ -48,7 +54,7 @@ class HostileDrive {
   using Snapshot = std::map<std::string, Entry>;
   static Snapshot snapshot(const std::filesystem::path& dir);
 
-  std::filesystem::path root_, drive_, outside_, d_;
+  std::filesystem::path root_, drive_, outside_, d_, work_, cwd_;
   Snapshot root_before_, drive_before_;
 };
 
@@ -56,7 +62,7 @@ class HostileDrive {
 // reads and key polls, so that a program in an endless loop still ends.
 class BoundedHost : public host::ScriptedHost {
  public:
-  BoundedHost(const std::string& keys, long budget);
+  BoundedHost(host::KeyScript keys, long budget);
   void poll_input() override;
   void clock_polled() override;
 
@@ -65,13 +71,29 @@ class BoundedHost : public host::ScriptedHost {
   long budget_;
 };
 
-// A machine on the hostile drive with every port attached to memory, no
-// host commands, and interrupt 21h counted against the same kind of
-// budget. run() starts a program file of the drive and returns when it
-// ends or the budget is spent.
+// How a run's machine is set up, as the runner's options would set it.
+struct RunSetup {
+  bool mono = false;
+  bool mouse = true;
+  // Port targets as the runner takes them (a host file, "|command",
+  // "offline"); a port not named here is attached to memory.
+  std::vector<std::pair<platform::PortId, std::string>> ports;
+};
+
+// A setup picked by one byte of the input: the display, the mouse and what
+// the ports are attached to (host files of the work area, a print command,
+// off-line, nothing at all).
+RunSetup pick_setup(uint8_t pick, const HostileDrive& drive);
+
+// A machine on the hostile drive with no host commands, its ports as the
+// setup says, and interrupt 21h counted against the same kind of budget.
+// run() starts a program file of the drive and returns when it ends or the
+// budget is spent, after the ports have finished as the runner finishes
+// them.
 class BoundedMachine {
  public:
-  BoundedMachine(HostileDrive& drive, const std::string& keys, long budget);
+  BoundedMachine(HostileDrive& drive, const std::string& keys, long budget, const RunSetup& setup = {});
+  BoundedMachine(HostileDrive& drive, host::KeyScript keys, long budget, const RunSetup& setup = {});
   platform::Machine& machine() { return *machine_; }
   void run(const std::filesystem::path& program, const std::string& tail);
 
@@ -80,6 +102,9 @@ class BoundedMachine {
   std::unique_ptr<platform::Machine> machine_;
   long dos_calls_left_;
 };
+
+// The key script for a target's own key text (fails when it does not parse).
+host::KeyScript parse_keys(const std::string& keys);
 
 // The program kinds of the runner.
 void register_kinds(platform::Dos& dos);
