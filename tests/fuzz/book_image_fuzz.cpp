@@ -20,8 +20,9 @@ const char* const kKeys[] = {
     "Enter End PgUp Up Down Home Right Left P Enter wait:1 Esc Enter Esc Y",
     // The index walked, past both ends.
     "Up Down Down PgDn PgDn End Down PgUp Home Up Enter Enter Esc Y",
-    // The print dialog's every setting, then printing; a print error aborted.
-    "P C P F + + = - - KP+ KP- Enter wait:1 A wait:1 Esc Y",
+    // The print dialog's every setting (the port round to LPT1 again), then
+    // printing; a print error aborted.
+    "P C P P P P F + + = - - KP+ KP- Enter wait:1 A wait:1 Esc Y",
     // The chapter printed with form feeds; a print error retried, then left.
     "Enter P C F P P Enter wait:2 Enter wait:2 Esc Esc Esc Y",
     // The mouse clicked and dragged about the index and a chapter.
