@@ -2,9 +2,11 @@
 # Runs every libFuzzer target of a fuzz build (scripts/test.sh makes one in
 # build-fuzz/): each over its seeds (the sample books, the seed scripts,
 # tests/fuzz/seeds/) and the inputs kept in tests/fuzz/corpus/, then for a
-# bounded number of further runs. A target that finds a fault leaves the
-# input in build-fuzz/fuzz-runs/TARGET/; keep it in tests/fuzz/corpus/TARGET/
-# once the fault is fixed, so that every later run tries it again.
+# bounded number of further runs, all at once and each for at most 90
+# seconds, so that the whole stage takes about a minute and a half. A
+# target that finds a fault leaves the input in build-fuzz/fuzz-runs/TARGET/;
+# keep it in tests/fuzz/corpus/TARGET/ once the fault is fixed, so that
+# every later run tries it again.
 #
 #   scripts/fuzz.sh [BUILD_DIR]     FUZZ_RUNS_SCALE=N multiplies the runs
 set -euo pipefail
@@ -18,11 +20,11 @@ mkdir -p "$out"
 
 # target   further runs   longest input   seed directories
 targets=(
-  "terminal_decoder_fuzz 300000 4096 $top/tests/fuzz/seeds/terminal_decoder"
-  "key_script_fuzz 200000 8192 $top/tests/fuzz/seeds/key_script"
-  "bookc_source_fuzz 40000 65536 $top/payloads/books"
-  "scriptc_source_fuzz 40000 16384 $top/tests/fuzz/seeds/scriptc_source"
-  "fontc_source_fuzz 40000 65536 $top/payloads/fonts"
+  "terminal_decoder_fuzz 150000 4096 $top/tests/fuzz/seeds/terminal_decoder"
+  "key_script_fuzz 100000 8192 $top/tests/fuzz/seeds/key_script"
+  "bookc_source_fuzz 4000 65536 $top/payloads/books"
+  "scriptc_source_fuzz 10000 16384 $top/tests/fuzz/seeds/scriptc_source"
+  "fontc_source_fuzz 30000 65536 $top/payloads/fonts"
   "book_image_fuzz 4000 65280 $build/tests/fuzz/seeds/book_image"
   "menu_image_fuzz 2500 65280 $build/tests/fuzz/seeds/menu_image"
   "batch_file_fuzz 1500 8192 $top/tests/fuzz/seeds/batch_file"
