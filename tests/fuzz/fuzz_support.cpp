@@ -189,6 +189,9 @@ RunSetup pick_setup(uint8_t pick, const HostileDrive& drive) {
   using platform::PortId;
   auto file = [&](const char* name) { return (drive.work() / name).string(); };
   // A command that reads every byte, and one that has gone before the first.
+  // A FIFO of the work area with no reader belongs among these once a port
+  // opens one without waiting for its reader: today the first byte would
+  // wait for ever.
   const std::string reader = "|cat >/dev/null", gone = "|true";
   RunSetup s;
   s.mono = pick & 4;
