@@ -175,13 +175,17 @@ void start_engine(Engine& e) {
     s.set(L::kExecParameterBlock, f, {e.segment(), s.get(L::kExecParameterBlock, f).offset});
   }
 
+  // The screen the script writes to is the display's own, whatever the
+  // file holds there: a patched segment would send its texts over the
+  // interrupt vectors or DOS.
   bios::VideoMode video = bios::video_mode(m);
+  uint16_t seg = platform::kMonoSegment;
   if (video.mode != platform::kMonoMode) {
     s.set(L::kDisplayPage, video.page);
-    uint16_t seg = uint16_t(platform::kColourSegment + video.page * 0x100);
-    s.set(L::kDisplaySegment, seg);
-    s.set(L::kOutputSegment, seg);
+    seg = uint16_t(platform::kColourSegment + video.page * 0x100);
   }
+  s.set(L::kDisplaySegment, seg);
+  s.set(L::kOutputSegment, seg);
 
   hook_dos_terminate(e);
 

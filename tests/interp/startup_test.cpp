@@ -113,18 +113,30 @@ TEST(Startup, DisplaySegmentAndPage) {
     uint8_t page;
     uint16_t segment;
     uint8_t shown_page;
+    bool file_segments_zero = false;  // a patched file: its screen at 0000h
   };
   const Case cases[] = {
       {false, 0, 0xB800, 0},
       {false, 1, 0xB900, 1},
       {true, 0, 0xB000, 0},
+      {true, 0, 0xB000, 0, true},
+      {false, 0, 0xB800, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.segment);
+    SCOPED_TRACE(testing::Message() << c.segment << (c.file_segments_zero ? " patched" : ""));
     RunSetup setup;
     setup.config.monochrome = c.mono;
     setup.config.page = c.page;
-    ScriptRun run = run_source("Q\n", setup);
+    std::vector<uint8_t> image = compile_or_fail("=B\nQ\n", setup);
+    ASSERT_FALSE(image.empty());
+    if (c.file_segments_zero) {
+      for (uint16_t offset : {L::kDisplaySegment.offset, L::kOutputSegment.offset}) {
+        image.at(offset - 0x100u) = 0;
+        image.at(offset - 0x100u + 1) = 0;
+      }
+    }
+    ScriptRun run = run_image(image, setup);
+    ASSERT_FALSE(run.segment.empty()) << "the exit call never reached DOS: the screen went over the vectors";
     EXPECT_EQ(run.get(L::kDisplaySegment), c.segment);
     EXPECT_EQ(run.get(L::kOutputSegment), c.segment);
     EXPECT_EQ(run.get(L::kDisplayPage), c.shown_page);
