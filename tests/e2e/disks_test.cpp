@@ -377,6 +377,12 @@ TEST(Disks, EachDiskHoldsWhatItsMenuStarts) {
     EXPECT_TRUE(fs::is_regular_file(disks()[2].dir() + "/" + shelf + ".COM")) << shelf;
   }
   EXPECT_TRUE(fs::is_regular_file(disks()[2].dir() + "/CONTENTS.TXT"));
+  // The guides of disks 1 and 2 under the names their menus start them by,
+  // with a three-digit extension, and under no other.
+  EXPECT_TRUE(fs::is_regular_file(disks()[0].dir() + "/VOL38.001"));
+  EXPECT_FALSE(fs::exists(disks()[0].dir() + "/VOL38.COM"));
+  EXPECT_TRUE(fs::is_regular_file(disks()[1].dir() + "/VOL40.002"));
+  EXPECT_FALSE(fs::exists(disks()[1].dir() + "/VOL40.COM"));
 }
 
 }  // namespace
