@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/pty_run.h"
 
@@ -31,9 +32,19 @@ bool cursor_hidden_at_end(const std::string& out) {
   return hidden != std::string::npos && (shown == std::string::npos || shown < hidden);
 }
 
+// A key and what the terminal shows once the program has taken it.
+struct Step {
+  std::string key, shows;
+};
+
+// A way from the menu and back: the steps into it and out of it, the last
+// of them back at the menu.
+using Visit = std::vector<Step>;
+
 struct Menu {
   int disk;
   std::string label;
+  std::vector<Visit> visits;
 };
 
 // How a failing case names its disk.
@@ -50,14 +61,16 @@ TEST_P(MenuInATerminal, ShowsNoCursorWhileItWaits) {
   run.drain(300);
   EXPECT_TRUE(cursor_hidden_at_end(run.output())) << "a cursor shows on the menu";
 
-  // Item B is a book on every disk; Esc leaves it and the menu comes back.
-  run.send("B");
-  ASSERT_TRUE(run.wait_for("Chapter  Subject:", kPatience)) << run.output();
-  size_t book = run.output().size();
-  run.send("\x1b");
-  ASSERT_TRUE(run.wait_for(kMenuFooter, kPatience, book)) << run.output().substr(book);
-  run.drain(300);
-  EXPECT_TRUE(cursor_hidden_at_end(run.output())) << "a cursor shows on the menu after a book";
+  for (const Visit& v : m.visits) {
+    SCOPED_TRACE(v.front().shows);
+    for (const Step& step : v) {
+      size_t before = run.output().size();
+      run.send(step.key);
+      ASSERT_TRUE(run.wait_for(step.shows, kPatience, before)) << step.shows << "\n" << run.output().substr(before);
+    }
+    run.drain(300);
+    EXPECT_TRUE(cursor_hidden_at_end(run.output())) << "a cursor shows on the menu after " << v.front().shows;
+  }
 
   run.send("\x1b");
   auto status = run.wait_exit(kPatience);
@@ -65,7 +78,14 @@ TEST_P(MenuInATerminal, ShowsNoCursorWhileItWaits) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, MenuInATerminal, testing::Values(Menu{1, "K"}, Menu{2, "K"}, Menu{3, "M"}),
+// Item B is a book on every disk; disk 1's item J is the information
+// program, which ends as a program that goes back to DOS does, with the
+// cursor shown.
+const Visit kBook{{"B", "Chapter  Subject:"}, {"\x1b", kMenuFooter}};
+const Visit kInformation{{"J", "THE BOOKDISK SET"}, {"\x1b", "READING AND PRINTING"}, {"\x1b", kMenuFooter}};
+
+INSTANTIATE_TEST_SUITE_P(Disks, MenuInATerminal, testing::Values(Menu{1, "K", {kBook, kInformation}}, Menu{2, "K", {kBook}},
+                                         Menu{3, "M", {kBook}}),
                          [](const testing::TestParamInfo<Menu>& p) { return "Disk" + std::to_string(p.param.disk); });
 
 }  // namespace
