@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/port_devices.h"
 #include "platform/bios/bios_data_area.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -17,6 +18,9 @@ namespace {
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::TestMachine;
+using host::FileSink;
+using host::make_port_sink;
+using host::PipeSink;
 
 // INT 17h / INT 14h function ah on port number dx with AL = al; gives AX.
 uint16_t call(Machine& m, uint8_t vector, uint8_t ah, uint16_t dx, uint8_t al = 0) {
@@ -154,7 +158,7 @@ TEST(PortSinks, AFileTargetAppendsAndIsOnlyMadeWhenABytePrints) {
   std::filesystem::path unused = dir.path() / "unused.txt";
   {
     MachineConfig config;
-    config.ports = {{PortId::lpt2, kept.string()}, {PortId::com1, unused.string()}};
+    config.ports = {{PortId::lpt2, make_port_sink(kept.string())}, {PortId::com1, make_port_sink(unused.string())}};
     TestMachine t("", config);
     for (char c : std::string("new\r\n")) EXPECT_EQ(print_byte(*t.machine, 1, uint8_t(c)), 0x90);
   }
@@ -189,7 +193,7 @@ TEST(PortSinks, ACommandTargetGetsTheBytesOnItsInput) {
   std::filesystem::path out = dir.path() / "piped.txt";
   {
     MachineConfig config;
-    config.ports = {{PortId::com2, "|cat > '" + out.string() + "'"}};
+    config.ports = {{PortId::com2, make_port_sink("|cat > '" + out.string() + "'")}};
     TestMachine t("", config);
     for (char c : std::string("over the line")) {
       EXPECT_EQ(send_serial(*t.machine, 1, uint8_t(c)), 0x60);

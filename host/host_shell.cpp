@@ -1,4 +1,4 @@
-// The host side of the command shell: one /bin/sh -c, its output read back.
+#include "host/host_shell.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,14 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/dos/command_shell.h"
-
 extern char** environ;
 
-namespace platform {
+namespace host {
 
-int run_host_command(const std::string& command, const std::string& directory,
-                     const std::function<void(const char* data, size_t size)>& out) {
+int BinShell::run(const std::string& command, const std::string& directory,
+                  const std::function<void(const char* data, size_t size)>& out) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -69,4 +67,4 @@ int run_host_command(const std::string& command, const std::string& directory,
   return -1;
 }
 
-}  // namespace platform
+}  // namespace host

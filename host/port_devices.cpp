@@ -1,4 +1,4 @@
-#include "platform/bios/port_sinks.h"
+#include "host/port_devices.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -15,7 +15,11 @@
 
 extern char** environ;
 
-namespace platform {
+namespace host {
+
+using platform::OfflineSink;
+using platform::PortSink;
+using platform::SinkResult;
 
 namespace {
 
@@ -341,4 +345,4 @@ std::unique_ptr<PortSink> make_port_sink(const std::string& target) {
   return std::make_unique<FileSink>(path);
 }
 
-}  // namespace platform
+}  // namespace host
