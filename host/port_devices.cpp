@@ -180,10 +180,13 @@ void FileSink::reset() {
 
 PipeSink::~PipeSink() {
   flush();
-  end_command(nullptr);
+  end_input();
+  reap(true, nullptr);
 }
 
 bool PipeSink::start() {
+  // Earlier print-outs' commands that have ended since are reaped first.
+  reap(false, nullptr);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return false;
   // The writing end does not block, so that a command that stops reading
@@ -234,9 +237,8 @@ bool PipeSink::start() {
   return true;
 }
 
-void PipeSink::note_end(int wait_status) {
-  remove_print_group(child_);
-  child_ = -1;
+void PipeSink::note_end(pid_t pid, int wait_status) {
+  remove_print_group(pid);
   if (problem_) return;
   std::string name = "the print command \"" + command_ + "\"";
   if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) != 0) {
@@ -247,40 +249,65 @@ void PipeSink::note_end(int wait_status) {
   }
 }
 
-void PipeSink::end_command(const WaitNotice& waiting) {
+void PipeSink::end_input() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (child_ <= 0) return;
-  int status = 0;
+  if (child_ > 0) finishing_.push_back(child_);
+  child_ = -1;
+  reap(false, nullptr);
+}
+
+void PipeSink::reap(bool wait, const WaitNotice& waiting) {
+  auto reap_one = [this](pid_t pid, int options) {
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (got == 0) return false;
+    if (got == pid) {
+      note_end(pid, status);
+    } else {
+      remove_print_group(pid);
+    }
+    return true;
+  };
+  auto reap_ended = [&] { std::erase_if(finishing_, [&](pid_t pid) { return reap_one(pid, WNOHANG); }); };
+  reap_ended();
+  if (!wait) return;
   // Most commands end as soon as their input does: a short grace before
   // saying that the runner waits.
-  for (int i = 0; i < 20; ++i) {
-    pid_t got = ::waitpid(child_, &status, WNOHANG);
-    if (got == child_) return note_end(status);
-    if (got < 0 && errno != EINTR) {
-      remove_print_group(child_);
-      child_ = -1;
-      return;
-    }
+  for (int i = 0; i < 20 && !finishing_.empty(); ++i) {
     const timespec pause{0, 5000000};
     ::nanosleep(&pause, nullptr);
+    reap_ended();
   }
+  if (finishing_.empty()) return;
   if (waiting) waiting("waiting for the print command \"" + command_ + "\" to end");
-  pid_t got;
-  while ((got = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+  for (pid_t pid : finishing_) reap_one(pid, 0);
+  finishing_.clear();
+}
+
+SinkResult PipeSink::flush() {
+  SinkResult result = BlockSink::flush();
+  if (result != SinkResult::accepted && !broken_) return result;
+  if (broken_) {
+    // The command went before the print-out was over: what it did not take
+    // would begin the next command's input with the end of another print-out.
+    lost_ += held();
+    drop_held();
+    broken_ = false;
   }
-  if (got == child_) {
-    note_end(status);
-  } else {
-    remove_print_group(child_);
-    child_ = -1;
-  }
+  end_input();
+  return result;
 }
 
 std::optional<std::string> PipeSink::finish(const WaitNotice& waiting) {
-  flush();
+  BlockSink::flush();
+  size_t never_taken = lost_ + held();
   std::optional<std::string> refused = drop_refused();
-  end_command(waiting);
+  if (lost_ > 0) refused = std::to_string(never_taken) + " bytes printed could not be written";
+  end_input();
+  reap(true, waiting);
   broken_ = true;
   // A command that failed has its own report, which says what the bytes it
   // never took would.
@@ -313,24 +340,17 @@ size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   }
   if (done == size) return done;
   result = result_of_errno(errno);
-  // The command has stopped reading. Reap it if it has already ended; one
-  // that lingers is waited for when the port is reset or goes away.
+  // The command has stopped reading: it is reaped once it has ended, after
+  // the print-out.
   broken_ = true;
   ::close(fd_);
   fd_ = -1;
-  int status = 0;
-  if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) note_end(status);
   return done;
 }
 
 void PipeSink::reset() {
+  // Initialising the printer ends the print-out.
   flush();
-  if (!broken_) return;
-  // What the command that has gone did not get would begin the next
-  // command's input with the end of another print-out.
-  drop_held();
-  end_command(nullptr);
-  broken_ = false;
 }
 
 // --- targets ----------------------------------------------------------------

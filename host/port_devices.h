@@ -76,17 +76,20 @@ class FileSink : public BlockSink {
 };
 
 // A host command (run by /bin/sh -c) that reads the bytes on its standard
-// input, started at the first byte and given end of input when the machine
-// goes away. A command that stops taking bytes without ending makes a byte
-// wait at most a few seconds (kPipeWaitMillis) before it times out, as a busy
-// printer does. When the command has gone (it ended, or closed its input)
-// every further byte fails until the port is initialised, which starts it
-// anew: starting it again silently at the next byte would split a print-out
-// over two commands and lose what the first one never read. The command's
-// standard output is discarded, since the screen is the program's. Bytes held
-// for a command that has gone are dropped with it. It runs in a process group
-// of its own, so that signal_print_commands reaches the command and whatever
-// it started.
+// input: one print job for each print-out. It is started at the print-out's
+// first byte and given the end of its input when the print-out is over (the
+// program ends it or initialises the port) or the machine goes away; it then
+// finishes on its own, and is reaped once it has ended, without the machine
+// waiting for it, until the machine is done with the port. A command that
+// stops taking bytes without ending makes a byte wait at most a few seconds
+// (kPipeWaitMillis) before it times out, as a busy printer does. When the
+// command has gone (it ended, or closed its input) every further byte of the
+// print-out fails: starting it again silently at the next byte would split a
+// print-out over two commands and lose what the first one never read. Bytes
+// held for a command that has gone are dropped with it. The command's
+// standard output is discarded, since the screen is the program's. It runs
+// in a process group of its own, so that signal_print_commands reaches the
+// command and whatever it started.
 class PipeSink : public BlockSink {
  public:
   static constexpr int kPipeWaitMillis = 10000;
@@ -97,27 +100,38 @@ class PipeSink : public BlockSink {
   PipeSink(const PipeSink&) = delete;
   PipeSink& operator=(const PipeSink&) = delete;
 
+  // The print-out is over: the command gets what is held and its end of
+  // input, and the next byte starts it again for the next print-out. A
+  // command that does not take what is held keeps it, and its input.
+  platform::SinkResult flush() override;
   void reset() override;
   bool online() const override { return !broken_; }
   // Gives the command what is held and the end of its input and waits for
-  // it to end; a command that could not start or ended with a failure is
-  // the problem. Nothing starts the command again afterwards.
+  // it, and for every earlier one, to end; a command that could not start or
+  // ended with a failure is the problem, or else the bytes the commands never
+  // took. Nothing starts the command again afterwards.
   std::optional<std::string> finish(const WaitNotice& waiting) override;
   const std::string& command() const { return command_; }
 
  private:
   size_t put(const uint8_t* data, size_t size, platform::SinkResult& result) override;
   bool start();
-  // Ends the command's input and, unless it has ended, waits for it.
-  void end_command(const WaitNotice& waiting);
-  void note_end(int wait_status);
+  // Ends the input of the command of this print-out; it is reaped later.
+  void end_input();
+  // Reaps the commands given their end of input that have ended; with
+  // `wait`, waits for all of them (telling `waiting` first when they take
+  // their time).
+  void reap(bool wait, const WaitNotice& waiting);
+  void note_end(pid_t pid, int wait_status);
 
   std::string command_;
   int wait_millis_;
   int fd_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1;                 // the command of the print-out now going
+  std::vector<pid_t> finishing_;     // commands given their end of input
   bool broken_ = false;
-  std::optional<std::string> problem_;  // the first failure of the command
+  size_t lost_ = 0;                  // bytes dropped with a command that had gone
+  std::optional<std::string> problem_;  // the first failure of a command
 };
 
 // Sends sig to the process group of every print command running now: a

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -233,6 +235,60 @@ TEST(PortSinks, ACommandsOwnOutputGoesNowhere) {
   EXPECT_EQ(read_file(where), "/dev/null\n");
 }
 
+// The files of dir whose names begin with `stem`, their contents in order
+// of the text.
+std::vector<std::string> contents_of(const std::filesystem::path& dir, const std::string& stem) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(stem, 0) == 0) found.push_back(read_file(entry.path()));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Waits until dir holds `count` files whose names begin with `stem`.
+bool files_appear(const std::filesystem::path& dir, const std::string& stem, size_t count) {
+  for (int i = 0; i < 1000; ++i) {
+    if (contents_of(dir, stem).size() >= count) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+TEST(PortSinks, EachPrintOutIsOneRunOfTheCommandWhichEndsWhileTheMachineGoesOn) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  // Each run keeps its whole input under a name of its own, given only once
+  // its input has ended.
+  std::string command = "cat > '" + d + "'/part.$$ && mv '" + d + "'/part.$$ '" + d + "'/job.$$";
+  MachineConfig config;
+  config.ports = {{PortId::lpt1, make_port_sink("|" + command)}};
+  TestMachine t("", config);
+  for (const std::string& print_out : {std::string("first page\r\n\f"), std::string("second\f")}) {
+    for (char c : print_out) ASSERT_EQ(print_byte(*t.machine, 0, uint8_t(c)), 0x90);
+    t.machine->ports().flush();
+  }
+  // Both runs end with the machine still there.
+  ASSERT_TRUE(files_appear(dir.path(), "job.", 2)) << "the print command did not get its end of input";
+  EXPECT_EQ(contents_of(dir.path(), "job."), (std::vector<std::string>{"first page\r\n\f", "second\f"}));
+  EXPECT_EQ(t.machine->ports().finish(nullptr), std::vector<std::string>{});
+}
+
+TEST(PortSinks, InitialisingThePrinterEndsThePrintJobToo) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("cat > '" + d + "'/part.$$ && mv '" + d +
+                                                             "'/part.$$ '" + d + "'/job.$$");
+  for (char c : std::string("one")) print_byte(*t.machine, 0, uint8_t(c));
+  EXPECT_EQ(call(*t.machine, 0x17, 0x01, 0) >> 8, 0x90);
+  for (char c : std::string("two")) print_byte(*t.machine, 0, uint8_t(c));
+  ASSERT_TRUE(files_appear(dir.path(), "job.", 1));
+  EXPECT_EQ(contents_of(dir.path(), "job."), std::vector<std::string>{"one"});
+  t.machine->ports().finish(nullptr);
+  EXPECT_EQ(contents_of(dir.path(), "job."), (std::vector<std::string>{"one", "two"}));
+}
+
 // Sends the byte until the port refuses it; gives the refusing status.
 uint8_t print_until_refused(Machine& m, uint8_t byte) {
   for (int i = 0; i < 1 << 20; ++i) {
@@ -259,6 +315,19 @@ TEST(PortSinks, ACommandThatStopsReadingFailsBytesUntilThePrinterIsReset) {
     EXPECT_EQ(print_until_refused(*t.machine, 'B'), 0x18);
   }
   EXPECT_EQ(read_file(out), "AB");
+}
+
+TEST(PortSinks, BytesACommandNeverTookInAnEarlierPrintOutAreReportedAtTheEnd) {
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("head -c 1 > /dev/null");
+  EXPECT_EQ(print_until_refused(*t.machine, 'A'), 0x18);
+  t.machine->ports().flush();
+  // The next print-out has a command of its own.
+  EXPECT_EQ(print_byte(*t.machine, 0, 'B'), 0x90);
+  std::vector<std::string> problems = t.machine->ports().finish(nullptr);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("LPT1: ") && problems[0].ends_with(" bytes printed could not be written"))
+      << problems[0];
 }
 
 TEST(PortSinks, ACommandThatHoldsItsInputWithoutReadingTimesOut) {

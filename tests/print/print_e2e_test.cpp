@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "print_fixture.h"
 #include "support/bookdisk_run.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,9 @@ BookData book() {
 const std::string kFirstChapter =
     chapter_header(" ", "Herbs", 1) + printed_lines(" ", {"Mint grows fast.", "Keep it in a pot."}) +
     "\f";
+// The last chapter's end mark prints as a control byte's stand-in.
+const std::string kSecondChapter =
+    chapter_header(" ", "Herbs", 2) + printed_lines(" ", {"Sage likes sun.", "_"}) + "\f";
 
 struct Runner {
   Runner() {
@@ -63,6 +68,20 @@ TEST(PrintFromTheRunner, ToAHostCommandOnASerialPort) {
   Runner r;
   r.run({"--com1", "|cat > piped.txt"}, "P P P Enter wait:1 Esc");
   EXPECT_EQ(r.file("piped.txt"), kFirstChapter);
+}
+
+TEST(PrintFromTheRunner, EachPrintOutIsARunOfTheCommandOfItsOwn) {
+  Runner r;
+  // Each run keeps its input under a name of its own once the input ends.
+  BookdiskRun run = r.run({"--lpt1", "|cat > part.$$ && mv part.$$ job.$$"},
+                          "P Enter wait:1 Down P Enter wait:1 Esc");
+  EXPECT_EQ(run.errors, "");
+  std::vector<std::string> jobs;
+  for (const auto& entry : std::filesystem::directory_iterator(r.dir.path())) {
+    if (entry.path().filename().string().rfind("job.", 0) == 0) jobs.push_back(read_file(entry.path()));
+  }
+  std::sort(jobs.begin(), jobs.end());
+  EXPECT_EQ(jobs, (std::vector<std::string>{kFirstChapter, kSecondChapter}));
 }
 
 TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
