@@ -128,6 +128,36 @@ SinkResult BlockSink::flush() {
   return put_held();
 }
 
+size_t BlockSink::write_waiting(int fd, const uint8_t* data, size_t size, int wait_millis, SinkResult& result,
+                                int& error) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write_to_pipe(fd, data + done, size - done);
+    count_device_write();
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n == 0) {
+      result = SinkResult::failed;
+      return done;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd, POLLOUT, 0};
+      int k = ::poll(&ready, 1, wait_millis);
+      if (k == 0) {
+        result = SinkResult::busy;
+        return done;
+      }
+      if (k > 0 || errno == EINTR) continue;
+    }
+    error = errno;
+    result = result_of_errno(error);
+    return done;
+  }
+  return done;
+}
+
 std::optional<std::string> BlockSink::drop_refused() {
   if (held_.empty()) return std::nullopt;
   std::string report = "the last " + std::to_string(held_.size()) + " bytes printed could not be written";
@@ -149,23 +179,30 @@ FileSink::~FileSink() {
 
 size_t FileSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   if (fd_ < 0) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0) {
-      result = result_of_errno(errno);
+      open_error_ = errno;
+      // ENXIO: a FIFO that nothing reads.
+      result = open_error_ == ENXIO ? SinkResult::offline : result_of_errno(open_error_);
       return 0;
     }
+    open_error_ = 0;
   }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write_some(fd_, data + done, size - done);
-    count_device_write();
-    if (n <= 0) {
-      result = n < 0 ? result_of_errno(errno) : SinkResult::failed;
-      break;
-    }
-    done += size_t(n);
+  int error = 0;
+  size_t done = write_waiting(fd_, data, size, wait_millis_, result, error);
+  if (done < size && error == EPIPE) {
+    // The FIFO's reader has gone: the next byte looks for a new one.
+    ::close(fd_);
+    fd_ = -1;
   }
   return done;
+}
+
+std::optional<std::string> FileSink::finish(const WaitNotice& waiting) {
+  std::optional<std::string> refused = BlockSink::finish(waiting);
+  if (open_error_ == 0) return refused;
+  return "cannot open " + name_ + ": " +
+         (open_error_ == ENXIO ? std::string("nothing reads from it") : std::string(std::strerror(open_error_)));
 }
 
 void FileSink::reset() {
@@ -321,25 +358,9 @@ size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
     broken_ = true;
     return 0;
   }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write_to_pipe(fd_, data + done, size - done);
-    count_device_write();
-    if (n > 0) {
-      done += size_t(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
-    pollfd ready{fd_, POLLOUT, 0};
-    int k = ::poll(&ready, 1, wait_millis_);
-    if (k == 0) {
-      result = SinkResult::busy;
-      return done;
-    }
-    if (k < 0 && errno != EINTR) break;
-  }
-  if (done == size) return done;
-  result = result_of_errno(errno);
+  int error = 0;
+  size_t done = write_waiting(fd_, data, size, wait_millis_, result, error);
+  if (done == size || result == SinkResult::busy) return done;
   // The command has stopped reading: it is reaped once it has ended, after
   // the print-out.
   broken_ = true;
@@ -362,7 +383,7 @@ std::unique_ptr<PortSink> make_port_sink(const std::string& target) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(target, ec);
   if (ec) path = target;
-  return std::make_unique<FileSink>(path);
+  return std::make_unique<FileSink>(path, target);
 }
 
 }  // namespace host

@@ -29,6 +29,9 @@ namespace host {
 class BlockSink : public platform::PortSink {
  public:
   static constexpr size_t kBlockBytes = 4096;
+  // The longest a device that takes nothing (a command or FIFO reader that
+  // stopped reading) holds a byte before it times out, as a busy printer does.
+  static constexpr int kWaitMillis = 10000;
 
   platform::SinkResult write(uint8_t byte) final;
   platform::SinkResult flush() override;
@@ -46,6 +49,12 @@ class BlockSink : public platform::PortSink {
   // dropped, since the machine is done with the device.
   std::optional<std::string> drop_refused();
   void count_device_write() { ++device_writes_; }
+  // Writes to a descriptor that does not block, waiting at most wait_millis
+  // whenever it takes nothing; how much it took. Short of size, `result`
+  // says why (busy: the wait ran out) and `error` is the system's error
+  // number, if there was one. A reader that has gone never raises SIGPIPE.
+  size_t write_waiting(int fd, const uint8_t* data, size_t size, int wait_millis, platform::SinkResult& result,
+                       int& error);
 
  private:
   platform::SinkResult put_held();
@@ -57,22 +66,34 @@ class BlockSink : public platform::PortSink {
 
 // A host file the bytes are appended to. It is opened at the first byte, so a
 // port that prints nothing leaves no file; a file that cannot be opened fails
-// that byte and is tried again at the next one.
+// that byte and is tried again at the next one. It is opened without waiting,
+// so that a FIFO no process reads is a printer that is not ready (off-line)
+// and one whose reader stops reading makes a byte time out, never a hang; a
+// reader that has gone fails the byte, and the next one opens the FIFO again.
+// `name` is the file as the person named it, for the report of a file that
+// could not be opened.
 class FileSink : public BlockSink {
  public:
-  explicit FileSink(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit FileSink(std::filesystem::path path, std::string name = {}, int wait_millis = kWaitMillis)
+      : path_(std::move(path)), name_(name.empty() ? path_.string() : std::move(name)), wait_millis_(wait_millis) {}
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
   void reset() override;
+  // As a block sink's, or first why the file could not be opened, when the
+  // last try failed.
+  std::optional<std::string> finish(const WaitNotice& waiting) override;
   const std::filesystem::path& path() const { return path_; }
 
  private:
   size_t put(const uint8_t* data, size_t size, platform::SinkResult& result) override;
 
   std::filesystem::path path_;
+  std::string name_;
+  int wait_millis_;
   int fd_ = -1;
+  int open_error_ = 0;  // why the last try to open the file failed
 };
 
 // A host command (run by /bin/sh -c) that reads the bytes on its standard
@@ -82,7 +103,7 @@ class FileSink : public BlockSink {
 // finishes on its own, and is reaped once it has ended, without the machine
 // waiting for it, until the machine is done with the port. A command that
 // stops taking bytes without ending makes a byte wait at most a few seconds
-// (kPipeWaitMillis) before it times out, as a busy printer does. When the
+// (kWaitMillis) before it times out, as a busy printer does. When the
 // command has gone (it ended, or closed its input) every further byte of the
 // print-out fails: starting it again silently at the next byte would split a
 // print-out over two commands and lose what the first one never read. Bytes
@@ -92,9 +113,7 @@ class FileSink : public BlockSink {
 // command and whatever it started.
 class PipeSink : public BlockSink {
  public:
-  static constexpr int kPipeWaitMillis = 10000;
-
-  explicit PipeSink(std::string command, int wait_millis = kPipeWaitMillis)
+  explicit PipeSink(std::string command, int wait_millis = kWaitMillis)
       : command_(std::move(command)), wait_millis_(wait_millis) {}
   ~PipeSink() override;
   PipeSink(const PipeSink&) = delete;

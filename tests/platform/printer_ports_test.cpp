@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +181,44 @@ TEST(PortSinks, AFileThatCannotBeWrittenFailsTheByteUntilItCan) {
   EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x90);
   EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x90);
   EXPECT_EQ(read_file(target), "X");
+  // Opened in the end: nothing to report.
+  EXPECT_EQ(t.machine->ports().finish(nullptr), std::vector<std::string>{});
+}
+
+// Sends the byte until the port refuses it; gives the refusing status.
+uint8_t print_until_refused(Machine& m, uint8_t byte) {
+  for (int i = 0; i < 1 << 20; ++i) {
+    uint8_t status = print_byte(m, 0, byte);
+    if (status != 0x90) return status;
+  }
+  return 0x90;
+}
+
+TEST(PortSinks, AFifoWithoutAReaderIsOfflineAndOneThatStopsReadingTimesOut) {
+  TempDir dir;
+  std::filesystem::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<FileSink>(fifo, "fifo", 20);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x08);
+  EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x08);
+  // A reader that comes takes the byte tried again; one that stops reading
+  // makes the printer busy once the FIFO is full.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x90);
+  EXPECT_EQ(print_until_refused(*t.machine, 'Y'), 0x11);
+  char first = 0;
+  EXPECT_EQ(::read(reader, &first, 1), 1);
+  EXPECT_EQ(first, 'X');
+  // A reader that goes fails the byte; the next byte finds the next reader.
+  ::close(reader);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'Y'), 0x18);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'Y'), 0x90);
+  t.machine->ports().port(PortId::lpt1).detach();
+  ::close(reader);
 }
 
 TEST(PortSinks, AFullDiskReadsAsPaperOut) {
@@ -287,15 +327,6 @@ TEST(PortSinks, InitialisingThePrinterEndsThePrintJobToo) {
   EXPECT_EQ(contents_of(dir.path(), "job."), std::vector<std::string>{"one"});
   t.machine->ports().finish(nullptr);
   EXPECT_EQ(contents_of(dir.path(), "job."), (std::vector<std::string>{"one", "two"}));
-}
-
-// Sends the byte until the port refuses it; gives the refusing status.
-uint8_t print_until_refused(Machine& m, uint8_t byte) {
-  for (int i = 0; i < 1 << 20; ++i) {
-    uint8_t status = print_byte(m, 0, byte);
-    if (status != 0x90) return status;
-  }
-  return 0x90;
 }
 
 TEST(PortSinks, ACommandThatStopsReadingFailsBytesUntilThePrinterIsReset) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "print_fixture.h"
@@ -82,6 +86,35 @@ TEST(PrintFromTheRunner, EachPrintOutIsARunOfTheCommandOfItsOwn) {
   }
   std::sort(jobs.begin(), jobs.end());
   EXPECT_EQ(jobs, (std::vector<std::string>{kFirstChapter, kSecondChapter}));
+}
+
+TEST(PrintFromTheRunner, AFileThatCannotBeOpenedSaysWhyWhenTheRunEnds) {
+  Runner r;
+  BookdiskRun run = r.run({"--lpt1", "out/x.txt"}, "P Enter wait:1 A Esc");
+  EXPECT_EQ(run.errors, "bookdisk: LPT1: cannot open out/x.txt: No such file or directory\n");
+}
+
+TEST(PrintFromTheRunner, AFifoTargetPrintsToItsReaderAndWithoutOneIsAPrintError) {
+  Runner r;
+  std::filesystem::path fifo = r.dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // No reader: the run must not hang at the first byte (the test's time-out
+  // guards that); no Esc, so the screen is the error box the reader sees.
+  BookdiskRun alone = r.run({"--lpt1", "fifo"}, "P Enter wait:1");
+  EXPECT_TRUE(alone.shows("PRINT ERROR")) << alone.screen;
+  EXPECT_EQ(alone.errors, "bookdisk: LPT1: cannot open fifo: nothing reads from it\n");
+
+  // With a reader the print-out reaches it whole (it fits in the FIFO, which
+  // keeps it for the reader after the run).
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  BookdiskRun read = r.run({"--lpt1", "fifo"}, kPrintThenQuit);
+  EXPECT_EQ(read.errors, "");
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  ::close(reader);
+  EXPECT_EQ(got, kFirstChapter);
 }
 
 TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
