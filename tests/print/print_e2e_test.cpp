@@ -130,11 +130,24 @@ TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
   EXPECT_EQ(screen.find("PRINT"), std::string::npos);
 }
 
-TEST(PrintFromTheRunner, APortTargetMustNameSomething) {
-  Runner r;
-  BookdiskRun run = r.run({"--lpt1", ""}, kPrintThenQuit);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.errors.find("--lpt1 takes a host file"), std::string::npos);
+TEST(PrintFromTheRunner, APortTakesOneTargetThatNamesSomething) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--lpt1", ""}, "--lpt1 takes a host file"},
+      {{"--lpt1", "a.txt", "--lpt1", "b.txt"}, "--lpt1 is given more than once"},
+      {{"--com2=|cat", "--lpt2", "a.txt", "--com2", "offline"}, "--com2 is given more than once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Runner r;
+    BookdiskRun run = r.run(c.options, kPrintThenQuit);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "a.txt"));
+  }
 }
 
 }  // namespace
