@@ -12,6 +12,34 @@ extern char** environ;
 
 namespace host {
 
+int spawn_shell(const std::string& command, const posix_spawn_file_actions_t& actions,
+                std::initializer_list<int> defaults, bool own_group, pid_t& pid) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t to_default;
+  sigemptyset(&to_default);
+  for (int sig : defaults) sigaddset(&to_default, sig);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &to_default);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (own_group) {
+    // Its number is the command's process id.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
+
+  std::string shell = "/bin/sh";
+  std::string dash_c = "-c";
+  std::string text = command;
+  char* argv[] = {shell.data(), dash_c.data(), text.data(), nullptr};
+  int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
 int BinShell::run(const std::string& command, const std::string& directory,
                   const std::function<void(const char* data, size_t size)>& out) {
   int ends[2];
@@ -25,27 +53,9 @@ int BinShell::run(const std::string& command, const std::string& directory,
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::string shell = "/bin/sh";
-  std::string dash_c = "-c";
-  std::string text = command;
-  char* argv[] = {shell.data(), dash_c.data(), text.data(), nullptr};
   pid_t pid = -1;
-  int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  int error = spawn_shell(command, actions, {SIGPIPE, SIGINT, SIGQUIT}, false, pid);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   ::close(ends[1]);
   if (error != 0) {
     ::close(ends[0]);

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "host/host_shell.h"
 
 namespace host {
 
@@ -241,27 +241,11 @@ bool PipeSink::start() {
   // whose output matters sends it somewhere itself; its errors still show.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t pipe_only;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &pipe_only);
-  // A group of its own (its number the command's process id): a signal that
-  // ends the runner reaches the command and its children through it.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-  std::string shell = "/bin/sh";
-  std::string dash_c = "-c";
-  char* argv[] = {shell.data(), dash_c.data(), command_.data(), nullptr};
+  // A group of its own: a signal that ends the runner reaches the command
+  // and its children through it.
   pid_t pid = -1;
-  int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  int error = spawn_shell(command_, actions, {SIGPIPE}, true, pid);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   ::close(ends[0]);
   if (error != 0) {
     ::close(ends[1]);
