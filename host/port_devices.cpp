@@ -42,10 +42,10 @@ ssize_t write_some(int fd, const uint8_t* data, size_t size) {
   return n;
 }
 
-// A command that stopped reading must not end the runner with SIGPIPE: the
-// signal is held back for the one write and, when that write raised it, taken
-// away again before it is let through. The rest of the runner keeps its own
-// handling of SIGPIPE.
+// A reader that has gone (a print command, a FIFO's reader) must not end the
+// runner with SIGPIPE: the signal is held back for the one write and, when
+// that write raised it, taken away again before it is let through. The rest
+// of the runner keeps its own handling of SIGPIPE.
 ssize_t write_to_pipe(int fd, const uint8_t* data, size_t size) {
   sigset_t pipe_only;
   sigemptyset(&pipe_only);
@@ -70,8 +70,9 @@ ssize_t write_to_pipe(int fd, const uint8_t* data, size_t size) {
 
 // The process groups of the print commands that run now, for
 // signal_print_commands, which a signal handler calls: a fixed table of
-// atomic slots, since a handler may not take locks or allocate.
-constexpr int kMaxPrintCommands = 16;
+// atomic slots, since a handler may not take locks or allocate. Room for
+// the commands of many print-outs still at work after their input ended.
+constexpr int kMaxPrintCommands = 64;
 volatile sig_atomic_t g_print_groups[kMaxPrintCommands] = {};
 
 void add_print_group(pid_t group) {
