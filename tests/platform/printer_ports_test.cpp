@@ -299,8 +299,10 @@ TEST(PortSinks, EachPrintOutIsOneRunOfTheCommandWhichEndsWhileTheMachineGoesOn) 
   TempDir dir;
   std::string d = dir.path().string();
   // Each run keeps its whole input under a name of its own, given only once
-  // its input has ended.
-  std::string command = "cat > '" + d + "'/part.$$ && mv '" + d + "'/part.$$ '" + d + "'/job.$$";
+  // its input has ended and the test lets it finish: a machine that waited
+  // for the command at the end of a print-out would wait for ever.
+  std::string command = "cat > '" + d + "'/part.$$ && while [ ! -e '" + d + "'/go ]; do sleep 0.01; done && mv '" +
+                        d + "'/part.$$ '" + d + "'/job.$$";
   MachineConfig config;
   config.ports = {{PortId::lpt1, make_port_sink("|" + command)}};
   TestMachine t("", config);
@@ -308,6 +310,7 @@ TEST(PortSinks, EachPrintOutIsOneRunOfTheCommandWhichEndsWhileTheMachineGoesOn) 
     for (char c : print_out) ASSERT_EQ(print_byte(*t.machine, 0, uint8_t(c)), 0x90);
     t.machine->ports().flush();
   }
+  dir.write("go", "");
   // Both runs end with the machine still there.
   ASSERT_TRUE(files_appear(dir.path(), "job.", 2)) << "the print command did not get its end of input";
   EXPECT_EQ(contents_of(dir.path(), "job."), (std::vector<std::string>{"first page\r\n\f", "second\f"}));
