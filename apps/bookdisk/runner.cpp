@@ -86,6 +86,18 @@ bool write_output(const std::string& name, const std::string& text, std::ostream
 
 }  // namespace
 
+std::string program_refusal(const Options& o, ProgramKinds kinds) {
+  platform::MachineConfig config = machine_config(o);
+  // A probe only: no port opens a file or starts a command for it.
+  config.ports.clear();
+  host::ScriptedHost probe({}, host::default_script_clock(), 0);
+  platform::Machine machine(config, probe);
+  kinds(machine.dos());
+  auto dos_path = machine.dos().drives().dos_path_of(o.program);
+  if (!dos_path) return o.program.string() + ": not on any drive of the machine";
+  return machine.dos().check_program(*dos_path).message;
+}
+
 int run_scripted(const Options& o, std::ostream& out, std::ostream& err, ProgramKinds kinds) {
   std::string text;
   if (!read_input(*o.keys, text, err)) return kStatusUsage;

@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
   auto& app = command.app();
   auto last = CLI::MultiOptionPolicy::TakeLast;
   app.add_option("SOURCE", source_name, "the menu script, or - for standard input")->required();
+  // Required, but checked here: --modules alone may stand in for it.
   app.add_option("--program", program, "the program to build: chooser1, chooser2, chooser3 or diskinfo")
       ->type_name("NAME")
+      ->option_text("NAME REQUIRED")
       ->multi_option_policy(last);
   app.add_option("--modules", modules, "a module set picked by hand, a comma-separated list (tests)")
       ->type_name("LIST")
