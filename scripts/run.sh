@@ -12,7 +12,7 @@ case "$disk" in
 esac
 "$top/scripts/setup.sh"
 # The build's own progress shows on the terminal (ninja's status line); a
-# first build takes a few minutes.
+# first build takes about a minute.
 [ -f "$top/build/build.ninja" ] || echo "run: building the runner, the tools and the disks into build/"
 BOOKDISK_TARGETS=programs "$top/scripts/build.sh" "$top/build"
 exec "$top/build/apps/bookdisk/bookdisk" "$@" "$top/build/disks/disk$disk/CHOOSER$disk.COM"
