@@ -89,6 +89,18 @@ bool write_output(const std::string& name, const std::string& text, std::ostream
 
 }  // namespace
 
+std::string program_refusal(const Options& o, ProgramKinds kinds) {
+  platform::MachineConfig config = machine_config(o);
+  // A probe only: no port opens a file or starts a command for it.
+  config.ports.clear();
+  host::ScriptedHost probe({}, host::default_script_clock(), 0);
+  platform::Machine machine(config, probe);
+  kinds(machine.dos());
+  auto dos_path = machine.dos().drives().dos_path_of(o.program);
+  if (!dos_path) return o.program.string() + ": not on any drive of the machine";
+  return machine.dos().check_program(*dos_path).message;
+}
+
 std::string describe_failure(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "out of memory";
   return e.what();
