@@ -600,9 +600,11 @@ TerminalScreen::RunWay TerminalScreen::cheapest_way(const Run& run, size_t set, 
   const size_t glyph = glyph_length(run.look);
   RunWay way = RunWay::write;
   size_t best = set + size_t(n) * glyph;
-  // REP repeats what a character set made of the byte before it, which
-  // not every terminal keeps for its alternate characters.
-  bool repeatable = is_blank(run.look) || !alternate_[uint8_t(run.look)];
+  // REP repeats one byte: terminfo passes its character as one (%p1%c), and
+  // tmux repeats only ASCII, so a glyph of several UTF-8 bytes is written
+  // out. Nor does every terminal keep what a character set made of the byte
+  // for its alternate characters.
+  bool repeatable = is_blank(run.look) || (glyph == 1 && !alternate_[uint8_t(run.look)]);
   if (traits_.repeat && repeatable && n >= 2 && set + glyph + counted_length(n - 1) < best) {
     best = set + glyph + counted_length(n - 1);
     way = RunWay::repeat;

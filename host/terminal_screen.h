@@ -54,7 +54,7 @@ struct TerminalTraits {
   bool erase_in_pen = false;     // back colour erase: opened lines take the pen's background
   bool erase_characters = false; // ECH
   bool erase_to_line_end = false;  // EL
-  bool repeat = false;           // REP repeats the last character
+  bool repeat = false;           // REP repeats the last character, one written as a byte
   bool margin_trap = false;      // auto margins without the VT100's deferred wrap
   bool cursor_style = false;     // DECSCUSR
   std::string hide_cursor = "\x1b[?25l";
@@ -69,8 +69,9 @@ struct TerminalTraits {
 // Only the cells that change go out, each run of them in the cheapest form
 // the terminal has: blanks in the background the pen has where it erases in
 // it (a first frame cleared in the background most of its blanks show, EL
-// and ECH), a run of one character by REP, and rows that moved by scrolling
-// a region, which stays set for the next frame that scrolls it.
+// and ECH), a run of one character written as one byte by REP, and rows
+// that moved by scrolling a region, which stays set for the next frame that
+// scrolls it.
 // A scroll of the rows top..bottom by shift rows: up for a positive shift,
 // the picture of row r + shift coming to row r.
 struct ScrollPlan {

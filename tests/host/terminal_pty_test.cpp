@@ -206,6 +206,73 @@ TEST(TerminalFrontEnd, TheScreenIsTakenAndGivenBack) {
   EXPECT_NE(run.output().find("\x1b[?25h", title), std::string::npos);
 }
 
+// Each REP (CSI n b) in the output and whether the glyph it repeats was
+// written as one byte of the terminal's own characters: not a UTF-8
+// sequence, not a character of the line-drawing set (ESC ( 0 or SO).
+struct Repeats {
+  int one_byte = 0;
+  std::vector<std::string> wider;  // what came before the REPs that repeat more
+};
+Repeats repeats_in(const std::string& out) {
+  Repeats r;
+  std::string last;  // the glyph just written, empty after anything else
+  bool g0_drawing = false, g1_drawing = false, shifted = false;
+  for (size_t i = 0; i < out.size();) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c == 0x1b && i + 2 < out.size() && (out[i + 1] == '(' || out[i + 1] == ')')) {
+      (out[i + 1] == '(' ? g0_drawing : g1_drawing) = out[i + 2] == '0';
+      last.clear();
+      i += 3;
+    } else if (c == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+      size_t end = out.find_first_not_of("0123456789;?<> ", i + 2);
+      if (end == std::string::npos) break;
+      if (out[end] == 'b') {
+        if (last.size() == 1) {
+          ++r.one_byte;
+        } else {
+          r.wider.push_back(testing::PrintToString(out.substr(i >= 8 ? i - 8 : 0, end + 1 - (i >= 8 ? i - 8 : 0))));
+        }
+      }
+      last.clear();
+      i = end + 1;
+    } else if (c < 0x20 || c == 0x1b) {
+      if (c == 0x0E || c == 0x0F) shifted = c == 0x0E;
+      last.clear();
+      ++i;
+    } else {
+      size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      last = out.substr(i, len);
+      // A line-drawing character goes out as one byte but is no byte of
+      // the terminal's own set.
+      if ((shifted ? g1_drawing : g0_drawing) && len == 1) last += "(drawing)";
+      i += len;
+    }
+  }
+  return r;
+}
+
+TEST(TerminalFrontEnd, OnlyAGlyphOfOneByteIsRepeated) {
+  // A book's frames are rows of double lines, in UTF-8 or, in a locale
+  // without it, in the terminal's line-drawing set.
+  const PtyRun::Environment locales[] = {{{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}},
+                                         {{"LANG", "C"}, {"LC_ALL", "C"}}};
+  for (const PtyRun::Environment& locale : locales) {
+    SCOPED_TRACE(locale[0].second);
+    PtyRun run({BOOKDISK_BIN, GARDEN_BOOK}, locale);
+    ASSERT_TRUE(run.wait_for("A Small Garden", 5000));
+    for (const char* key : {"\r", "\x1b[6~", "\x1b[B", "\x1b"}) {
+      run.send(key);
+      run.drain(200);
+    }
+    run.send("\x1b");
+    ASSERT_TRUE(run.wait_exit(5000));
+    Repeats r = repeats_in(run.output());
+    EXPECT_GT(r.one_byte, 0);  // blanks and ASCII runs are still repeated
+    EXPECT_TRUE(r.wider.empty()) << r.wider.size() << " REPs of a wider glyph, the first after "
+                                 << r.wider.front();
+  }
+}
+
 // The rows of a frame as the terminal shows them.
 std::vector<std::string> rows_of(const host::Frame& f) {
   std::vector<std::string> rows;

@@ -210,7 +210,10 @@ class VtModel {
       case 'X':
         return blank_cells(row_, column_, column_ + arg(0, 1));
       case 'b': {
-        if (repeatable_.empty()) break;
+        // tmux and terminfo's rep repeat a single byte: after a glyph of
+        // more (a line-drawing character included), a terminal shows
+        // something else.
+        if (repeatable_.empty() || repeatable_.size() > 1) break;
         std::string g = repeatable_;
         for (int k = arg(0, 1); k > 0; --k) print(g);
         return;
