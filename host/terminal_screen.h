@@ -47,6 +47,9 @@ struct Frame {
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
+// DECSCUSR 0: the terminal's own cursor, as its user set it up.
+inline constexpr const char* kCursorStyleReset = "\x1b[0 q";
+
 struct TerminalTraits {
   int colours = 8;
   bool scroll_region = true;     // DECSTBM, so a shifted block of rows scrolls
@@ -93,6 +96,19 @@ class TerminalScreen {
   // The bytes that turn the terminal's picture into the frame; empty when
   // the terminal shows it already.
   std::string update(const Frame& frame);
+
+  // Whether the terminal's cursor has a shape of the program's (a block)
+  // rather than its own; kCursorStyleReset gives it its own again.
+  bool cursor_shaped() const { return shaped_; }
+  // The terminal's cursor was given its own shape back (on a stop).
+  void cursor_given_back() { shaped_ = false; }
+
+  // Once the program has ended and the terminal's own screen is back: the
+  // frame's rows down to the cursor's, in their colours, with the blanks
+  // that end them left out, each ending in CR LF, so that what comes next
+  // (the shell's prompt) follows them as on the PC. Empty when those rows
+  // show nothing.
+  std::string leave_behind(const Frame& frame);
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
@@ -154,8 +170,7 @@ class TerminalScreen {
   int at_row_ = -1, at_column_ = -1;  // column 80 after the last cell of a row
   int region_top_ = -1, region_bottom_ = -1;  // -1: unknown
   int cursor_visible_ = -1;           // -1 unknown, 0 hidden, 1 shown
-  CursorShape cursor_shape_ = CursorShape::hidden;  // last shape sent
-  bool shape_sent_ = false;
+  bool shaped_ = false;               // a block sent, and not taken back
   std::array<std::array<char, 4>, 256> glyphs_{};
   std::array<uint8_t, 256> glyph_lengths_{};
   std::array<bool, 256> alternate_{};  // drawn from the alternate character set

@@ -267,7 +267,8 @@ TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
         ASSERT_TRUE(vt.cursor_visible());
         ASSERT_EQ(vt.cursor_row(), f.cursor_row);
         ASSERT_EQ(vt.cursor_column(), f.cursor_column);
-        ASSERT_EQ(vt.cursor_style(), f.cursor == CursorShape::block ? 1 : 3);
+        // A block blinks as the PC's; the underline is the terminal's own cursor.
+        ASSERT_EQ(vt.cursor_style(), f.cursor == CursorShape::block ? 1 : 0);
       } else {
         ASSERT_FALSE(vt.cursor_visible());
       }
