@@ -84,7 +84,9 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   seq.cursor_reset = kCursorStyleReset;
   // Without a screen of its own to go back to, the terminal keeps the
   // program's last frame: it is cleared before the program's rows are left.
-  if (d.enter_alternate.empty()) host->clear_at_end_ = d.clear_sequence.empty() ? "\x1b[H\x1b[2J" : d.clear_sequence;
+  if (d.enter_alternate.empty()) {
+    host->clear_at_end_ = d.clear_sequence.empty() ? "\x1b[H\x1b[2J" : d.clear_sequence;
+  }
   if (host->mouse_) {
     seq.mouse_on = kMouseOn;
     seq.mouse_off = kMouseOff;

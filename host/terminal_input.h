@@ -8,12 +8,12 @@
 // with ;m modifiers, CSI n~ editing and function keys, the Linux console's
 // F1-F5, modifyOtherKeys and CSI u), SGR mouse reports (CSI < b;x;y M/m) and
 // the older X10 reports (CSI M b x y). Sequences it does not know, and those
-// out of order (a parameter byte after an intermediate), are dropped whole up
-// to their final byte, so they never type stray characters; so are control sequences
-// longer than 64 bytes, however the bytes arrive, and the string sequences
-// (OSC, DCS, APC, PM, SOS: ESC ] ... up to ESC \ or BEL), which are replies
-// and reports, not keys. What it decodes never depends on how the bytes are
-// split across feed() calls.
+// out of order (a parameter byte after an intermediate), are dropped whole
+// up to their final byte, so they never type stray characters; so are
+// control sequences longer than 64 bytes, however the bytes arrive, and the
+// string sequences (OSC, DCS, APC, PM, SOS: ESC ] ... up to ESC \ or BEL),
+// which are replies and reports, not keys. What it decodes never depends on
+// how the bytes are split across feed() calls.
 
 #include <cstdint>
 #include <string>

@@ -680,7 +680,9 @@ std::string TerminalScreen::leave_behind(const Frame& frame) {
   const int last_row = std::clamp(frame.cursor_row, 0, kRows - 1);
   for (int r = 0; r <= last_row; ++r) {
     std::array<uint32_t, kColumns> looks;
-    for (int c = 0; c < kColumns; ++c) looks[size_t(c)] = look_of(frame.cells[size_t(r * kColumns + c)], frame.mono);
+    for (int c = 0; c < kColumns; ++c) {
+      looks[size_t(c)] = look_of(frame.cells[size_t(r * kColumns + c)], frame.mono);
+    }
     int end = kColumns;
     while (end > 0 && is_blank(looks[size_t(end - 1)]) && shown(looks[size_t(end - 1)]).background < 0) --end;
     for (int c = 0; c < end; ++c) {

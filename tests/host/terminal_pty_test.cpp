@@ -232,7 +232,8 @@ Repeats repeats_in(const std::string& out) {
         if (last.size() == 1) {
           ++r.one_byte;
         } else {
-          r.wider.push_back(testing::PrintToString(out.substr(i >= 8 ? i - 8 : 0, end + 1 - (i >= 8 ? i - 8 : 0))));
+          size_t from = i >= 8 ? i - 8 : 0;
+          r.wider.push_back(testing::PrintToString(out.substr(from, end + 1 - from)));
         }
       }
       last.clear();
