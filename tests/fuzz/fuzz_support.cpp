@@ -14,6 +14,7 @@
 
 #include "apps/bookdisk/print_commands.h"
 #include "apps/bookdisk/runner.h"
+#include "host/port_devices.h"
 #include "platform/dos/command_shell.h"
 #include "tests/support/read_file.h"
 
@@ -242,10 +243,11 @@ BoundedMachine::BoundedMachine(HostileDrive& drive, host::KeyScript keys, long b
     : host_(std::move(keys), budget), dos_calls_left_(budget) {
   platform::MachineConfig config;
   config.drives = {{2, drive.drive()}, {3, drive.drive().parent_path() / "d"}};
-  config.host_commands = false;
+  config.host_shell = nullptr;  // nothing a file holds reaches the host's shell
   config.monochrome = setup.mono;
   config.mouse = setup.mouse;
-  config.ports = setup.ports;
+  // The devices for the targets, made as the runner makes them.
+  for (const auto& [id, target] : setup.ports) config.ports.emplace_back(id, host::make_port_sink(target));
   machine_ = std::make_unique<platform::Machine>(config, host_);
   host_.attach(*machine_);
   register_kinds(machine_->dos());
