@@ -31,8 +31,10 @@ namespace {
 
 using testing_support::read_file;
 
-// The names pick_setup gives the ports' files in the work area.
+// The names pick_setup gives the ports' files in the work area, and its
+// FIFO, made with the work area.
 const std::set<std::string> kPortFiles = {"LPT1.PRN", "LPT2.PRN", "COM1.TXT", "COM2.TXT"};
+constexpr char kPortFifo[] = "PRINTER.FIFO";
 
 void write_file(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -54,6 +56,7 @@ HostileDrive::HostileDrive(const std::vector<std::pair<std::string, std::vector<
   work_ = root_ / "work";
   cwd_ = fs::current_path();
   fs::create_directories(work_);
+  if (::mkfifo((work_ / kPortFifo).c_str(), 0644) != 0) fail("cannot make the port's FIFO");
   fs::create_directories(drive_ / "SUB");
   fs::create_directories(outside_ / "DIR");
   fs::create_directories(d_);
@@ -144,10 +147,12 @@ void HostileDrive::check_and_reset() {
       fail("outside the drives, " + name + " changed or went");
     }
   }
-  // The work area holds what the ports printed, in regular files of the
-  // names the ports were given, and nothing else.
+  if (fs::symlink_status(work_ / kPortFifo, ec).type() != fs::file_type::fifo) fail("the work area's FIFO went");
+  // The work area holds its FIFO and what the ports printed, in regular
+  // files of the names the ports were given, and nothing else.
   for (const auto& entry : fs::directory_iterator(work_, ec)) {
     std::string name = entry.path().filename().string();
+    if (name == kPortFifo && fs::symlink_status(entry.path(), ec).type() == fs::file_type::fifo) continue;
     if (!kPortFiles.contains(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec)) {
       fail("the work area holds " + name + ", which no port prints to");
     }
@@ -189,16 +194,14 @@ host::KeyScript parse_keys(const std::string& keys) {
 RunSetup pick_setup(uint8_t pick, const HostileDrive& drive) {
   using platform::PortId;
   auto file = [&](const char* name) { return (drive.work() / name).string(); };
-  // A command that reads every byte, and one that has gone before the first.
-  // A FIFO of the work area with no reader belongs among these once a port
-  // opens one without waiting for its reader: today the first byte would
-  // wait for ever.
-  const std::string reader = "|cat >/dev/null", gone = "|true";
+  // A command that reads every byte, one that has gone before the first,
+  // and a FIFO that nothing reads.
+  const std::string reader = "|cat >/dev/null", gone = "|true", fifo = file(kPortFifo);
   RunSetup s;
   s.mono = pick & 4;
   s.mouse = !(pick & 8);
   const std::string lpt1[] = {file("LPT1.PRN"), "offline", reader, ""};
-  s.ports.emplace_back(PortId::lpt1, lpt1[pick & 3]);
+  s.ports.emplace_back(PortId::lpt1, pick & 0x40 ? fifo : lpt1[pick & 3]);
   switch ((pick >> 4) & 3) {
     case 0:
       s.ports.insert(s.ports.end(), {{PortId::lpt2, file("LPT2.PRN")}, {PortId::com1, file("COM1.TXT")},
@@ -211,7 +214,8 @@ RunSetup pick_setup(uint8_t pick, const HostileDrive& drive) {
       break;
     default:
       // Two ports appending to one file.
-      s.ports.insert(s.ports.end(), {{PortId::lpt2, file("LPT1.PRN")}, {PortId::com1, file("COM1.TXT")}});
+      s.ports.insert(s.ports.end(), {{PortId::lpt2, file("LPT1.PRN")}, {PortId::com1, file("COM1.TXT")},
+                                     {PortId::com2, fifo}});
       break;
   }
   return s;

@@ -29,7 +29,8 @@ namespace fuzzing {
 //   ROOT/outside   files and a directory that must stay as they are
 //   ROOT/d         drive D:, empty
 //   ROOT/work      the host files the ports print to, as a person names them
-//                  with --lpt1 and the like; nothing else may appear there
+//                  with --lpt1 and the like, and a FIFO that nothing reads;
+//                  nothing else may appear there
 class HostileDrive {
  public:
   // Extra files for the drive (name, bytes), written once.
@@ -81,8 +82,8 @@ struct RunSetup {
 };
 
 // A setup picked by one byte of the input: the display, the mouse and what
-// the ports are attached to (host files of the work area, a print command,
-// off-line, nothing at all).
+// the ports are attached to (host files of the work area, its FIFO, a print
+// command, off-line, nothing at all).
 RunSetup pick_setup(uint8_t pick, const HostileDrive& drive);
 
 // A machine on the hostile drive with no host commands, its ports as the
