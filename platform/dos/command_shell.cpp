@@ -207,7 +207,7 @@ uint8_t Shell::run_program(const std::string& path, const std::string& args) {
   mem.write8(psp_, uint16_t(kTailArea + 1 + args.size()), 0x0D);
   uint16_t next = dos::parse_fcb(m_, own(kTailArea + 1), own(Psp::kFcb1), dos::kParseSkipSeparators).next;
   dos::parse_fcb(m_, own(next), own(Psp::kFcb2), dos::kParseSkipSeparators);
-  uint32_t block = linear(psp_, kParameterBlock);
+  const FarPtr block{psp_, kParameterBlock};
   mem.set(block, ExecParameterBlock::kEnvironment, 0);  // the shell's own environment
   mem.set(block, ExecParameterBlock::kTail, {psp_, kTailArea});
   mem.set(block, ExecParameterBlock::kFcb1, {psp_, Psp::kFcb1});
