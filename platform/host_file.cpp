@@ -15,18 +15,6 @@ namespace {
 // What a read of a stream (a pipe, standard input) expects at first.
 constexpr size_t kReadChunk = 65536;
 
-HostFileError error_of_errno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return HostFileError::missing;
-    case EISDIR:
-      return HostFileError::directory;
-    default:
-      return HostFileError::unreadable;
-  }
-}
-
 // Reads to the end, keeping at most max_bytes; too_large when there was more.
 // The bytes go straight into the result, which starts with room for the
 // expected size and one byte more: a regular file, its size measured, comes
@@ -63,15 +51,32 @@ HostFileRead read_to_end(int fd, size_t max_bytes, size_t expected) {
 
 }  // namespace
 
+HostFileError open_error(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return HostFileError::missing;
+    case EISDIR:
+      return HostFileError::directory;
+    default:
+      return HostFileError::unreadable;
+  }
+}
+
 HostFileRead read_host_file(const std::filesystem::path& path, size_t max_bytes, FileKinds kinds) {
-  HostFileRead out;
   // Not blocking at the open: a FIFO nobody writes to must not hold the
   // reader before it has even looked at what the file is.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    out.error = error_of_errno(errno);
+    HostFileRead out;
+    out.error = open_error(errno);
     return out;
   }
+  return read_opened_file(fd, max_bytes, kinds);
+}
+
+HostFileRead read_opened_file(int fd, size_t max_bytes, FileKinds kinds) {
+  HostFileRead out;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
@@ -114,9 +119,14 @@ int open_regular_file(const std::filesystem::path& path, int flags, bool truncat
   error = HostFileError::none;
   int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error = error_of_errno(errno);
+    error = open_error(errno);
     return -1;
   }
+  return take_regular_file(fd, truncate, error);
+}
+
+int take_regular_file(int fd, bool truncate, HostFileError& error) {
+  error = HostFileError::none;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? HostFileError::directory : HostFileError::not_regular;

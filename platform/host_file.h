@@ -33,6 +33,10 @@ enum class FileKinds { regular_only, streams_too };
 HostFileRead read_host_file(const std::filesystem::path& path, size_t max_bytes, FileKinds kinds);
 // The same for an open descriptor (standard input), which stays open.
 HostFileRead read_host_descriptor(int fd, size_t max_bytes);
+// The same checks and read for a file the caller opened itself, with
+// O_NONBLOCK (a drive opens its files beneath its directory); the
+// descriptor is closed.
+HostFileRead read_opened_file(int fd, size_t max_bytes, FileKinds kinds);
 
 // "no such file", "is a directory", ... for messages.
 std::string describe(HostFileError error, size_t max_bytes = 0);
@@ -43,5 +47,11 @@ std::string describe(HostFileError error, size_t max_bytes = 0);
 // file is emptied once it is known to be a regular file. The descriptor, or
 // -1 with the error in `error` (missing, directory, not_regular, unreadable).
 int open_regular_file(const std::filesystem::path& path, int flags, bool truncate, HostFileError& error);
+// The checks of open_regular_file for a descriptor the caller opened with
+// O_NONBLOCK: the descriptor made blocking, or closed and -1.
+int take_regular_file(int fd, bool truncate, HostFileError& error);
+
+// The error an open(2) that failed with this errno stands for.
+HostFileError open_error(int error);
 
 }  // namespace platform

@@ -69,7 +69,7 @@ class Shell {
   std::optional<uint8_t> run_built_in(const std::string& verb, const std::string& rest);
   struct Found {
     std::string dos_path;
-    std::filesystem::path host;
+    ResolvedPath path;
     bool batch = false;
   };
   std::optional<Found> find(const std::string& word);
@@ -177,7 +177,7 @@ std::optional<Shell::Found> Shell::find(const std::string& word) {
       if (!resolved || !resolved->exists || resolved->device || !std::filesystem::is_regular_file(resolved->host, ec))
         continue;
       std::string p = resolved->dos_path;
-      return Found{p, resolved->host, p.size() >= 4 && p.compare(p.size() - 4, 4, ".BAT") == 0};
+      return Found{p, *resolved, p.size() >= 4 && p.compare(p.size() - 4, 4, ".BAT") == 0};
     }
   }
   return std::nullopt;
@@ -226,7 +226,7 @@ uint8_t Shell::run_batch(const Found& file, const std::string& word, const std::
     return 1;
   }
   // Only a regular file of at most kMaxBatchFile bytes is read.
-  HostFileRead read = read_host_file(file.host, kMaxBatchFile, FileKinds::regular_only);
+  HostFileRead read = m_.dos().drives().read(file.path, kMaxBatchFile);
   if (!read.ok()) {
     print(read.error == HostFileError::too_large ? "Batch file too large\r\n" : "Batch file missing\r\n");
     return 1;

@@ -171,7 +171,7 @@ ExecResult Dos::load_program(const std::string& path, LoadedProgram& program) {
   program.dos_path = resolved->dos_path;
   // Checked against the largest image before it is read: a huge file, a
   // FIFO or a device node never reaches memory.
-  HostFileRead read = read_host_file(resolved->host, kMaxImage, FileKinds::regular_only);
+  HostFileRead read = drives_.read(*resolved, kMaxImage);
   switch (read.error) {
     case HostFileError::none:
       break;

@@ -10,6 +10,7 @@
 // Terminate unwinds to that exec, which frees the child's memory and returns.
 
 #include <array>
+#include <ctime>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
@@ -140,8 +141,15 @@ class Dos {
   void set_dta(FarPtr dta) { dta_ = dta; }
 
   // Directory searches in progress, found again through the DTA.
+  // An entry a directory search found, as it was when it was found.
+  struct FoundEntry {
+    std::string name;  // the host's name
+    bool directory = false;
+    uintmax_t size = 0;
+    std::time_t modified = 0;
+  };
   struct Search {
-    std::vector<std::filesystem::path> matches;
+    std::vector<FoundEntry> matches;
     size_t next = 0;
   };
   uint16_t add_search(Search search);

@@ -1,6 +1,10 @@
 #include "platform/dos/drives.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -96,6 +100,35 @@ HostPath host_path(const fs::path& root, const std::vector<std::string>& names) 
   return out;
 }
 
+// The place `below` (no links, no "..") under root, opened name by name
+// from root's descriptor: every directory on the way with O_NOFOLLOW, the
+// last name with the caller's flags and O_NOFOLLOW, so a link met anywhere
+// fails the open instead of being followed.
+int open_below(const fs::path& root, const fs::path& below, int flags, mode_t mode) {
+  int dir = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  std::vector<std::string> names;
+  for (const fs::path& name : below) {
+    if (!name.empty() && name != ".") names.push_back(name.string());
+  }
+  if (names.empty()) names.push_back(".");
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    int next = ::openat(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int error = errno;
+    ::close(dir);
+    if (next < 0) {
+      errno = error;
+      return -1;
+    }
+    dir = next;
+  }
+  int fd = ::openat(dir, names.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+  int error = errno;
+  ::close(dir);
+  errno = error;
+  return fd;
+}
+
 constexpr std::pair<std::string_view, DosDevice> kDeviceNames[] = {
     {"NUL", DosDevice::nul},   {"CON", DosDevice::con},   {"PRN", DosDevice::prn},
     {"AUX", DosDevice::aux},   {"LPT1", DosDevice::lpt1}, {"LPT2", DosDevice::lpt2},
@@ -121,6 +154,30 @@ bool Drives::inside(int drive, const fs::path& host) const {
   if (*real == root) return true;
   fs::path rel = real->lexically_relative(root);
   return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+int Drives::open(const ResolvedPath& path, int flags, mode_t mode) const {
+  if (!mapped(path.drive) || path.device) {
+    errno = ENOENT;
+    return -1;
+  }
+  auto real = real_path(path.host);
+  const fs::path& root = *roots_[path.drive];
+  fs::path below = real ? real->lexically_relative(root) : fs::path{};
+  if (!real || (*real != root && (below.empty() || *below.begin() == ".."))) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open_below(root, *real == root ? fs::path{} : below, flags, mode);
+}
+
+HostFileRead Drives::read(const ResolvedPath& path, size_t max_bytes) const {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd >= 0) return read_opened_file(fd, max_bytes, FileKinds::regular_only);
+  HostFileRead out;
+  // A link met on the way is nothing of the drive's.
+  out.error = errno == ELOOP ? HostFileError::missing : open_error(errno);
+  return out;
 }
 
 void Drives::map(int drive, fs::path directory) {
@@ -171,8 +228,10 @@ std::optional<ResolvedPath> Drives::resolve(const std::string& dos_path) const {
 
 bool Drives::change_directory(const std::string& dos_path) {
   auto r = resolve(dos_path);
-  std::error_code ec;
-  if (!r || !r->exists || r->device || !fs::is_directory(r->host, ec)) return false;
+  if (!r || !r->exists || r->device) return false;
+  int fd = open(*r, O_PATH | O_DIRECTORY);
+  if (fd < 0) return false;
+  ::close(fd);
   cwd_[r->drive] = r->dos_path.substr(3);
   return true;
 }

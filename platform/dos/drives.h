@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
+#include "platform/host_file.h"
+
 namespace platform {
 
 // The character devices of the DOS. Their names stand for the device in
@@ -51,6 +55,19 @@ class Drives {
   // drive is not mapped, the path is malformed or longer than kMaxDosPath;
   // exists tells whether the host has the file or directory.
   std::optional<ResolvedPath> resolve(const std::string& dos_path) const;
+
+  // Opens what a resolved path names with open(2) flags, the check that it
+  // lies inside the drive and the open made one step: the links on the way
+  // are resolved and checked first, then the names of the place they lead
+  // to are opened one at a time from the drive's directory, following no
+  // link. A name that another process swaps for a link meanwhile is
+  // refused, never followed out of the drive. The descriptor (close-on-exec),
+  // or -1 with errno: ENOENT for a place outside the drive, ELOOP or ENOTDIR
+  // for a link met on the way.
+  int open(const ResolvedPath& path, int flags, mode_t mode = 0666) const;
+  // The whole of a regular file of the drive, at most max_bytes, read
+  // through open(): a program image, a batch file.
+  HostFileRead read(const ResolvedPath& path, size_t max_bytes) const;
 
   // Whether a host path, its symbolic links followed, lies inside the
   // directory of the drive.

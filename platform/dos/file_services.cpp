@@ -6,10 +6,13 @@
 // (NUL, CON, PRN, AUX, LPTn, COMn) open the devices.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/dos.h"
@@ -78,9 +81,16 @@ void open_with(Dos& dos, Registers& r, bool create) {
   // Only regular files open as files: a FIFO or a device node of the host
   // is refused at once, without waiting on it or reading it.
   int flags = create ? O_RDWR | O_CREAT : mode == 0 ? O_RDONLY : O_RDWR;
+  int fd = dos.drives().open(*path, flags | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    // A name made a link or taken away since it was looked up counts as
+    // what it is now: nothing of the drive's.
+    bool gone = errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
+    return fail(r, !gone ? kErrorAccessDenied : create ? kErrorPathNotFound : kErrorFileNotFound);
+  }
   HostFileError error;
-  int fd = open_regular_file(path->host, flags, create, error);
-  if (fd < 0) return fail(r, error == HostFileError::missing ? kErrorFileNotFound : kErrorAccessDenied);
+  fd = take_regular_file(fd, create, error);
+  if (fd < 0) return fail(r, kErrorAccessDenied);
   std::FILE* stream = ::fdopen(fd, mode == 0 ? "rb" : "r+b");
   if (!stream) {
     ::close(fd);
@@ -228,29 +238,22 @@ bool matches(const std::string& pattern11, const std::string& name11) {
   return true;
 }
 
-void fill_dta(Dos& dos, uint16_t id, const fs::path& entry) {
+void fill_dta(Dos& dos, uint16_t id, const Dos::FoundEntry& entry) {
   Memory& mem = dos.memory();
   uint32_t dta = linear(dos.dta());
-  std::error_code ec;
-  bool dir = fs::is_directory(entry, ec);
-  uintmax_t size = dir ? 0 : fs::file_size(entry, ec);
   uint16_t dos_time = 0, dos_date = 0x21;  // 1980-01-01
-  auto stamp = fs::last_write_time(entry, ec);
-  if (!ec) {
-    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(stamp));
-    std::tm tm{};
-    if (localtime_r(&t, &tm) && tm.tm_year >= 80) {
-      dos_time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-      dos_date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    }
+  std::tm tm{};
+  if (localtime_r(&entry.modified, &tm) && tm.tm_year >= 80) {
+    dos_time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    dos_date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   }
   mem.set(dta, FindResult::kMarker, FindResult::kMarked);
   mem.set(dta, FindResult::kSearch, id);
-  mem.set(dta, FindResult::kAttributes, dir ? 0x10 : 0x20);
+  mem.set(dta, FindResult::kAttributes, entry.directory ? 0x10 : 0x20);
   mem.set(dta, FindResult::kTime, dos_time);
   mem.set(dta, FindResult::kDate, dos_date);
-  mem.set(dta, FindResult::kSize, uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFF)));
-  std::string name = entry.filename().string();
+  mem.set(dta, FindResult::kSize, uint32_t(std::min<uintmax_t>(entry.directory ? 0 : entry.size, 0xFFFFFFFF)));
+  std::string name = entry.name;
   for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
   mem.fill(dta + FindResult::kName, FindResult::kNameRoom, 0);
   mem.write_string(dta + FindResult::kName, name.substr(0, FindResult::kNameRoom - 1));
@@ -271,24 +274,50 @@ void find_first(Dos& dos, Registers& r) {
   std::string dir_part = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
   std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
   auto dir = dos.drives().resolve(dir_part.empty() ? "." : dir_part);
-  std::error_code ec;
-  if (!dir || !dir->exists || dir->device || !fs::is_directory(dir->host, ec)) return fail(r, kErrorPathNotFound);
+  if (!dir || !dir->exists || dir->device) return fail(r, kErrorPathNotFound);
   auto pattern11 = eleven(pattern, true);
-  if (!pattern11) return fail(r, kErrorFileNotFound);
-  Dos::Search search;
-  for (const auto& entry : fs::directory_iterator(dir->host, ec)) {
-    auto name11 = eleven(entry.path().filename().string(), false);
-    if (!name11 || !matches(*pattern11, *name11)) continue;
-    // What a link leads to decides: a link out of the drive is nothing
-    // there, and only files and directories are listed.
-    if (!dos.drives().inside(dir->drive, entry.path())) continue;
-    fs::file_status status = fs::status(entry.path(), ec);
-    bool is_dir = fs::is_directory(status);
-    if (!is_dir && !fs::is_regular_file(status)) continue;
-    if (is_dir && !(r.cx & 0x10)) continue;
-    search.matches.push_back(entry.path());
+  // The directory is read through a descriptor opened beneath the drive,
+  // and each entry looked at through it, so nothing swapped in meanwhile
+  // leads the listing outside.
+  int fd = dos.drives().open(*dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (fd < 0) return fail(r, kErrorPathNotFound);
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return fail(r, kErrorPathNotFound);
   }
-  std::sort(search.matches.begin(), search.matches.end());
+  if (!pattern11) {
+    ::closedir(listing);
+    return fail(r, kErrorFileNotFound);
+  }
+  Dos::Search search;
+  while (const dirent* e = ::readdir(listing)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    auto name11 = eleven(name, false);
+    if (!name11 || !matches(*pattern11, *name11)) continue;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      // What a link leads to decides: a link out of the drive is nothing
+      // there.
+      ResolvedPath entry = *dir;
+      entry.host = dir->host / name;
+      int target = dos.drives().open(entry, O_PATH);
+      if (target < 0) continue;
+      bool seen = ::fstat(target, &st) == 0;
+      ::close(target);
+      if (!seen) continue;
+    }
+    // Only files and directories are listed.
+    bool is_dir = S_ISDIR(st.st_mode);
+    if (!is_dir && !S_ISREG(st.st_mode)) continue;
+    if (is_dir && !(r.cx & 0x10)) continue;
+    search.matches.push_back({name, is_dir, uintmax_t(st.st_size), st.st_mtime});
+  }
+  ::closedir(listing);
+  std::sort(search.matches.begin(), search.matches.end(),
+            [](const Dos::FoundEntry& a, const Dos::FoundEntry& b) { return a.name < b.name; });
   if (search.matches.empty()) return fail(r, kErrorFileNotFound);
   find_next_entry(dos, r, dos.add_search(std::move(search)));
 }

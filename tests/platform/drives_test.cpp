@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -53,6 +58,51 @@ TEST_F(DrivesTest, UnmappedDrivesResolveToNothing) {
   EXPECT_EQ(drives.dos_path_of(dir.path() / "Games" / "Menu" / "Chooser3.exe"),
             "C:\\GAMES\\MENU\\CHOOSER3.EXE");
   EXPECT_FALSE(drives.dos_path_of("/"));
+}
+
+// A name looked up while it was the drive's own and made a link out before
+// it is opened: the open refuses it, whatever the open is for. Links that
+// stay inside open as before.
+TEST_F(DrivesTest, AnOpenFollowsNoLinkSwappedInAfterTheLookUp) {
+  namespace fs = std::filesystem;
+  TempDir outside;
+  outside.write("SECRET.TXT", "secret");
+  fs::create_directories(outside.path() / "DIR");
+  dir.write("FILE.TXT", "in");
+  fs::create_directories(dir.path() / "SUB");
+  fs::create_symlink("README.TXT", dir.path() / "INLINK.TXT");
+  struct Case {
+    const char* what;
+    const char* name;
+    fs::path leads_to;
+    int flags;
+  };
+  const Case cases[] = {
+      {"read", "FILE.TXT", outside.path() / "SECRET.TXT", O_RDONLY},
+      {"write", "FILE.TXT", outside.path() / "SECRET.TXT", O_RDWR},
+      {"create", "NEW.TXT", outside.path() / "NEW.TXT", O_RDWR | O_CREAT},
+      {"a directory", "SUB", outside.path() / "DIR", O_RDONLY | O_DIRECTORY},
+      {"a file in it", "SUB\\X.TXT", outside.path() / "DIR", O_RDWR | O_CREAT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = drives.resolve(c.name);
+    ASSERT_TRUE(r);
+    std::string first = std::string(c.name).substr(0, std::string(c.name).find('\\'));
+    fs::remove_all(dir.path() / first);
+    fs::create_symlink(c.leads_to, dir.path() / first);
+    errno = 0;
+    int fd = drives.open(*r, c.flags);
+    EXPECT_EQ(fd, -1);
+    if (fd >= 0) ::close(fd);
+    fs::remove(dir.path() / first);
+  }
+  EXPECT_FALSE(fs::exists(outside.path() / "NEW.TXT"));
+  EXPECT_TRUE(fs::is_empty(outside.path() / "DIR"));
+  int fd = drives.open(*drives.resolve("INLINK.TXT"), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(drives.read(*drives.resolve("INLINK.TXT"), 10).bytes, std::vector<uint8_t>{'x'});
 }
 
 }  // namespace

@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "host/screen_dump.h"
 #include "platform/dos/command_shell.h"
+#include "platform/dos/records.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
@@ -148,6 +153,64 @@ TEST_F(HostileFilesTest, LinksOutOfTheDriveAreNothingThere) {
   ExecRequest exec;
   exec.path = "LINKOUT\\SECRET.TXT";
   EXPECT_EQ(t->machine->dos().exec(exec).error, kErrorFileNotFound);
+}
+
+// Another process swaps names of the drive, as fast as it can, between
+// what the drive holds and links out of it, while DOS works on those names:
+// the check that a name stays inside and the open must be one step, or
+// some open between them follows the link out.
+TEST_F(HostileFilesTest, ANameSwappedForALinkOutIsNeverFollowed) {
+  root.write("drive/RACE.TXT", "in");
+  fs::create_symlink(outside / "SECRET.TXT", drive / "RACE.ALT");
+  root.write("drive/RACEDIR/KEEP.TXT", "");
+  fs::create_symlink("../outside/DIR", drive / "RACEDIR.ALT");
+  root.write("outside/DIR/OUT.TXT", "out");
+  outside_before = outside_entries();
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    const fs::path file = drive / "RACE.TXT", file_link = drive / "RACE.ALT";
+    const fs::path dir = drive / "RACEDIR", dir_link = drive / "RACEDIR.ALT";
+    while (!stop) {
+      ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, file_link.c_str(), RENAME_EXCHANGE);
+      ::renameat2(AT_FDCWD, dir.c_str(), AT_FDCWD, dir_link.c_str(), RENAME_EXCHANGE);
+      ++swaps;
+    }
+  });
+  Registers dta;
+  dta.ax = 0x1A00;
+  dta.ds = kData;
+  dta.dx = 0x300;
+  t->machine->interrupt(0x21, dta);
+  auto close = [&](const Registers& opened) {
+    if (!opened.carry) call(0x3E, 0, "", opened.ax);
+  };
+  for (int i = 0; i < 3000; ++i) {
+    Registers made = call(0x3C, 0, "RACE.TXT");
+    if (!made.carry) write(made.ax, "raced");
+    close(made);
+    Registers opened = call(0x3D, 2, "RACE.TXT");
+    if (!opened.carry) {
+      EXPECT_NE(read(opened.ax), "secret");
+      write(opened.ax, "raced");
+    }
+    close(opened);
+    if (!call(0x4E, 0, "RACE.TXT").carry) {
+      EXPECT_NE(t->memory().get(linear(kData, 0x300), FindResult::kSize), 6u) << "the secret's size";
+    }
+    for (Registers r = call(0x4E, 0, "RACEDIR\\*.*"); !r.carry; r = call(0x4F)) {
+      EXPECT_NE(t->memory().read_string(linear(kData, 0x300 + 0x1E)), "OUT.TXT");
+    }
+    if (!call(0x3B, 0, "RACEDIR").carry) {
+      close(call(0x3C, 0, "MADE.TXT"));
+      call(0x3B, 0, "\\");
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(swaps.load(), 100);
+  expect_outside_untouched();
+  EXPECT_EQ(read_file(outside / "DIR" / "OUT.TXT"), "out");
 }
 
 TEST_F(HostileFilesTest, LinksInsideTheDriveKeepWorking) {
