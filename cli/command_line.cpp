@@ -1,5 +1,9 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ostream>
 
 namespace cli {
@@ -9,8 +13,18 @@ std::string version_line(const std::string& program) {
   return (program == project ? project : program + " (" + project + ")") + " " BOOKDISK_VERSION;
 }
 
+void open_closed_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free descriptor: this one.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) ::close(opened);
+  }
+}
+
 CommandLine::CommandLine(std::string program, std::string about)
     : program_(std::move(program)), app_(std::move(about), program_) {
+  open_closed_standard_streams();
   app_.set_version_flag("--version", version_line(program_), "Print the name and version and exit");
   // Unknown words come back in remaining() and are reported here in the
   // program's own words rather than as CLI11's exception text.

@@ -19,6 +19,12 @@ inline constexpr int kStatusUsage = 2;
 // What --version prints: the program's name and the project's version.
 std::string version_line(const std::string& program);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that was closed when
+// the program started (`>&-`), so that no file the program opens later takes
+// the place of standard output or error and gets its messages or dumps.
+// A CommandLine does this first, before the program opens anything.
+void open_closed_standard_streams();
+
 class CommandLine {
  public:
   CommandLine(std::string program, std::string about);

@@ -9,6 +9,9 @@ namespace {
 // program spinning on either still sees time go by.
 constexpr platform::Micros kClockPollStep = 50;
 constexpr platform::Micros kKeyPollStep = 10;
+// Key polls that find keys in the buffer once the script is over, before
+// the run ends anyway: a program that looks at keys but never reads them.
+constexpr int kMaxPollsPastUnreadKeys = 100000;
 }  // namespace
 
 ScriptedHost::ScriptedHost(KeyScript script, platform::WallClock origin,
@@ -41,8 +44,16 @@ void ScriptedHost::deliver_due() {
 
 void ScriptedHost::poll_input() {
   deliver_due();
-  if (script_done() && now_ > stop_time()) throw platform::HostStop("key script finished");
-  if (machine_ && machine_->keyboard().buffered() == 0) now_ += kKeyPollStep;
+  const bool unread = machine_ && machine_->keyboard().buffered() > 0;
+  if (script_done() && now_ > stop_time()) {
+    // Keys typed ahead are still the program's to read: the run ends once
+    // it has read them, or once it has polled past them so long that it
+    // never will.
+    if (!unread || ++polls_past_unread_keys_ > kMaxPollsPastUnreadKeys) {
+      throw platform::HostStop("key script finished");
+    }
+  }
+  if (!unread) now_ += kKeyPollStep;
 }
 
 void ScriptedHost::wait_for_input(std::optional<platform::Micros> deadline) {

@@ -41,6 +41,7 @@ class ScriptedHost : public platform::HostServices {
   platform::Machine* machine_ = nullptr;
   platform::Micros now_ = 0;
   size_t next_ = 0;
+  int polls_past_unread_keys_ = 0;
   int beeps_ = 0;
 };
 

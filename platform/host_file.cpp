@@ -64,9 +64,12 @@ HostFileError open_error(int error) {
 }
 
 HostFileRead read_host_file(const std::filesystem::path& path, size_t max_bytes, FileKinds kinds) {
-  // Not blocking at the open: a FIFO nobody writes to must not hold the
-  // reader before it has even looked at what the file is.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A file of the machine's own does not block at the open: a FIFO nobody
+  // writes to must not hold the reader before it has even looked at what
+  // the file is. A stream a user names (a key script, a tool's source on a
+  // FIFO) is read as any program reads it: the open waits for its writer.
+  const int wait = kinds == FileKinds::regular_only ? O_NONBLOCK : 0;
+  int fd = ::open(path.c_str(), O_RDONLY | wait | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     HostFileRead out;
     out.error = open_error(errno);

@@ -24,8 +24,9 @@ struct HostFileRead {
 };
 
 // Which files a read takes: regular files alone (the machine's own files),
-// or also pipes and character devices that end (a tool's source given as
-// "<(command)" or standard input); directories never.
+// never waiting at the open; or also pipes, FIFOs and character devices
+// that end (a tool's source given as "<(command)", a key script on a FIFO),
+// whose open waits for a writer as any reader's does; directories never.
 enum class FileKinds { regular_only, streams_too };
 
 // Reads the whole file, at most max_bytes of it. A regular file larger than

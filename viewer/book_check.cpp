@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/bios/video.h"
 #include "viewer/book_layout.h"
 #include "viewer/fixed_texts.h"
 
@@ -38,6 +39,26 @@ std::optional<uint32_t> after_strings(std::span<const uint8_t> f, uint32_t start
   return at;
 }
 
+// The settings that size what the views draw, each with the most the
+// screen holds: the index and text rows (rows 2 to 23), the frame's height
+// value (side rows 1 to 23), its inner width, the index bar from column 4
+// and an index row's blanks from column 3, and the cells saved at start.
+// The views loop over these on every repaint, so a larger value would cost
+// time out of all proportion to a screen it cannot be drawn on.
+struct ScreenBound {
+  platform::Field<uint16_t> field;
+  uint16_t most;
+  const char* what;
+};
+constexpr ScreenBound kScreenBounds[] = {
+    {kWindowRows, platform::kScreenRows - 3, "window rows"},
+    {kFrameRows, platform::kScreenRows - 2, "frame rows"},
+    {kTextWidth, platform::kScreenColumns - 2, "text width"},
+    {kBarWidth, platform::kScreenColumns - 4, "bar width"},
+    {kRowClearWidth, platform::kScreenColumns - 3, "row width"},
+    {kScreenCells, platform::kScreenRows * platform::kScreenColumns, "saved screen cells"},
+};
+
 }  // namespace
 
 platform::ProgramCheck check_book_file(std::span<const uint8_t> f) {
@@ -53,6 +74,12 @@ platform::ProgramCheck check_book_file(std::span<const uint8_t> f) {
   if (size < kCommonSize + 6) return reject("truncated: it ends before its chapter directory");
   if (size > kMaxImageSize) {
     return reject("too large: " + std::to_string(size) + " bytes leave no room for the stack");
+  }
+  for (const ScreenBound& b : kScreenBounds) {
+    if (uint16_t value = get(f, b.field); value > b.most) {
+      return reject("damaged: its " + std::string(b.what) + " setting (" + std::to_string(value) +
+                    ") is more than the screen holds (" + std::to_string(b.most) + ")");
+    }
   }
   const uint32_t count = get(f, kChapterCount);
   if (count == 0) return reject("holds no chapters");

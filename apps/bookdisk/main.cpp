@@ -7,7 +7,9 @@
 #include "apps/bookdisk/options.h"
 #include "apps/bookdisk/runner.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   int status = 0;
   auto options = bookdisk::parse_options(argc, argv, std::cout, std::cerr, status);
   if (!options) return status;
@@ -22,4 +24,18 @@ int main(int argc, char** argv) {
   }
   if (options->scripted()) return bookdisk::run_scripted(*options, std::cout, std::cerr);
   return bookdisk::run_in_terminal(*options, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What a run does not catch itself (memory that runs out while the
+  // machine is built or a key script is read) ends it as a run's failure
+  // does, with the same message and status.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "bookdisk: " << bookdisk::describe_failure(e) << "\n";
+    return bookdisk::kStatusInternalError;
+  }
 }

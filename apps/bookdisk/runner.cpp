@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 #include "apps/bookdisk/print_commands.h"
@@ -86,6 +87,11 @@ bool write_output(const std::string& name, const std::string& text, std::ostream
 
 }  // namespace
 
+std::string describe_failure(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "out of memory";
+  return e.what();
+}
+
 int run_scripted(const Options& o, std::ostream& out, std::ostream& err, ProgramKinds kinds) {
   std::string text;
   if (!read_input(*o.keys, text, err)) return kStatusUsage;
@@ -121,6 +127,10 @@ int run_scripted(const Options& o, std::ostream& out, std::ostream& err, Program
     status = result.exit_code;
   } catch (const platform::HostStop&) {
     // The script is used up and the program waits: the dumps show that screen.
+  } catch (const std::exception& e) {
+    err << "bookdisk: " << describe_failure(e) << "\n";
+    finish_ports(machine, err);
+    return kStatusInternalError;
   }
   bool ok = true;
   if (o.screen) ok &= write_output(*o.screen, host::screen_text(machine), out, err);

@@ -1,7 +1,9 @@
 #pragma once
 // Builds a machine from the options, runs the program and reports.
 
+#include <exception>
 #include <iosfwd>
+#include <string>
 
 #include "apps/bookdisk/options.h"
 #include "platform/machine.h"
@@ -26,5 +28,9 @@ int run_in_terminal(const Options& options, std::ostream& err,
 // Status when the program file cannot be run at all.
 inline constexpr int kStatusCannotRun = 126;
 inline constexpr int kStatusUsage = 2;
+// Status when the run failed in a way the machine could not contain (the
+// host ran out of memory): "bookdisk: " and describe_failure() say why.
+inline constexpr int kStatusInternalError = 70;
+std::string describe_failure(const std::exception& e);
 
 }  // namespace bookdisk

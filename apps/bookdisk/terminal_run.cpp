@@ -9,8 +9,6 @@ namespace bookdisk {
 
 // Status when the terminal went away under a running program.
 constexpr int kStatusTerminalGone = 1;
-// Status when the program failed in a way the machine could not contain.
-constexpr int kStatusInternalError = 70;
 
 int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
   // From before the terminal is taken to after the print commands are
@@ -42,7 +40,7 @@ int run_in_terminal(const Options& o, std::ostream& err, ProgramKinds kinds) {
     failure = stop.what();
     status = kStatusTerminalGone;
   } catch (const std::exception& e) {
-    failure = e.what();
+    failure = describe_failure(e);
     status = kStatusInternalError;
   }
   // The terminal first: a print command that takes its time to take the

@@ -144,6 +144,60 @@ TEST(RunnerEndToEnd, HugeInputsAreRefusedBeforeTheyAreRead) {
   EXPECT_EQ(r.err, "bookdisk: key script on standard input: is larger than 1048576 bytes\n");
 }
 
+// Started with standard output and error closed, the runner opens nothing
+// in their place: the printer file gets the print-out alone, not the dumps
+// written to standard output nor the messages.
+TEST(RunnerEndToEnd, ClosedStandardStreamsTakeNoFileOfTheRun) {
+  TempDir whole_dir;
+  Result whole = run(whole_dir, "--lpt1 print.txt --keys keys.txt '" + kGarden + "' 0");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string printed = read_file(whole_dir.path() / "print.txt");
+  ASSERT_FALSE(printed.empty());
+  for (const char* closed : {">&- 2>&-", ">&- 2>err.txt", ">out.txt 2>&-"}) {
+    SCOPED_TRACE(closed);
+    TempDir dir;
+    dir.write("keys.txt", kPrintThenQuit);
+    std::string line = "cd '" + dir.path().string() + "' && (exec timeout 60 '" BOOKDISK_BINARY
+                       "' --lpt1 print.txt --lpt2 missing/x.txt --keys keys.txt --screen - --attrs - '" +
+                       kGarden + "' 0 " + closed + ")";
+    int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(dir.path() / "print.txt"), printed);
+  }
+}
+
+// Host memory that runs out is a failure the runner reports, never an
+// abort: tried under ever larger limits up to the first that lets the run
+// through. (Under the smallest limits the C library itself cannot start.)
+TEST(RunnerEndToEnd, RunningOutOfMemoryIsReportedNotAborted) {
+#ifdef BOOKDISK_TEST_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+#endif
+  TempDir dir;
+  dir.write("keys.txt", "Down Esc");
+  bool reported = false;
+  for (int kb = 2048; kb <= 65536; kb += 256) {
+    // The shell's own word on a run that the C library could not start
+    // goes to the null device.
+    std::string line = "{ cd '" + dir.path().string() + "' && (ulimit -v " + std::to_string(kb) +
+                       "; exec '" BOOKDISK_BINARY "' --keys keys.txt --screen screen.txt '" + kGarden +
+                       "' 0) >out.txt 2>err.txt; } 2>/dev/null";
+    int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << kb << " KB";
+    int code = WEXITSTATUS(status);
+    std::string err = read_file(dir.path() / "err.txt");
+    EXPECT_NE(code, 134) << kb << " KB: " << err;
+    EXPECT_EQ(err.find("terminate"), std::string::npos) << kb << " KB: " << err;
+    if (code == 70) {
+      EXPECT_EQ(err, "bookdisk: out of memory\n");
+      reported = true;
+    }
+    if (code == 0) break;
+  }
+  EXPECT_TRUE(reported) << "no limit left the runner short of memory";
+}
+
 // A file that takes the start of a print-out and then no more (its size
 // limit reached): what it never took is reported when the run ends.
 TEST(RunnerEndToEnd, BytesAPrinterFileNeverTookAreReportedAtTheEnd) {

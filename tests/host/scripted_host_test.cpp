@@ -57,6 +57,22 @@ TEST(ScriptedHost, StopsAtTheFirstKeyPollAfterTheIdleTime) {
   EXPECT_GT(t.host.now(), 3000000u);
 }
 
+TEST(ScriptedHost, KeysTypedAheadAreReadBeforeTheRunStops) {
+  TestMachine t("Down Down Down", {}, default_script_clock(), 0);
+  t.machine->keyboard().key_ready();
+  t.host.clock_polled();  // time moves past the end of the script
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(t.machine->keyboard().read_key(), 0x5000);
+  EXPECT_THROW(t.machine->keyboard().read_key(), platform::HostStop);
+}
+
+TEST(ScriptedHost, AProgramThatNeverReadsItsKeysStillStops) {
+  TestMachine t("Down", {}, default_script_clock(), 0);
+  t.host.clock_polled();
+  EXPECT_THROW(
+      for (;;) t.machine->keyboard().key_ready(), platform::HostStop);
+  EXPECT_EQ(t.machine->keyboard().buffered(), 1);
+}
+
 TEST(ScriptedHost, MouseEventsReachTheDriver) {
   TestMachine t("move:16,-8 down wait:1 up");
   t.machine->keyboard().key_ready();

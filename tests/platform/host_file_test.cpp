@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/host_file.h"
@@ -71,6 +74,27 @@ TEST(HostFile, AStreamIsReadAsItComesAndCutAtTheBound) {
       EXPECT_EQ(read.bytes, std::vector<uint8_t>(bytes.begin(), bytes.begin() + kMax)) << size << " bytes";
     }
   }
+}
+
+// A FIFO a user names is read as its writer writes it, however late the
+// writer comes; one of the machine's own files never waits for a writer.
+TEST(HostFile, AFifoIsReadOnceItsWriterComes) {
+  TempDir dir;
+  const std::filesystem::path fifo = dir.path() / "keys";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(read_host_file(fifo, 100, FileKinds::regular_only).error, HostFileError::not_regular);
+  std::thread writer([&] {
+    // Late: the reader is already waiting at the open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "Down Esc", 8), 8);
+    ::close(fd);
+  });
+  HostFileRead read = read_host_file(fifo, 100, FileKinds::streams_too);
+  writer.join();
+  EXPECT_EQ(read.error, HostFileError::none);
+  EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "Down Esc");
 }
 
 TEST(HostFile, ADirectoryIsNoFile) {

@@ -252,6 +252,14 @@ TEST(CheckBookFile, RefusesTruncatedAndInconsistentBooks) {
       {"a chapter of no lines", [](auto& v) { viewer_testing::patch16(v, 0xE3D, 0); }, "chapter 1"},
       {"directory elsewhere", [](auto& v) { viewer_testing::patch(v, kDirectoryOffset, 0xFF00); }, "directory"},
       {"too large", [](auto& v) { v.resize(0xFF00, 0); }, "too large"},
+      // Settings past what the screen holds, which the views loop over.
+      {"window rows", [](auto& v) { viewer_testing::patch(v, kWindowRows, 0xFFFF); }, "window rows setting (65535)"},
+      {"one window row too many", [](auto& v) { viewer_testing::patch(v, kWindowRows, 23); }, "window rows setting (23)"},
+      {"bar width", [](auto& v) { viewer_testing::patch(v, kBarWidth, 0xFFFF); }, "bar width"},
+      {"frame rows", [](auto& v) { viewer_testing::patch(v, kFrameRows, 0xFFFF); }, "frame rows"},
+      {"text width", [](auto& v) { viewer_testing::patch(v, kTextWidth, 79); }, "text width"},
+      {"row width", [](auto& v) { viewer_testing::patch(v, kRowClearWidth, 0xFFFF); }, "row width"},
+      {"saved cells", [](auto& v) { viewer_testing::patch(v, kScreenCells, 2001); }, "saved screen cells"},
   };
   testing_support::for_each_case(cases, [](const Case& c) {
     std::vector<uint8_t> v = good_book();
