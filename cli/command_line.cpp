@@ -43,13 +43,22 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
     out << version_line(program_) << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
+    // A misspelt option is the cause of what else went wrong more often
+    // than not ("--ouput x" leaves --output missing): it is named first.
+    if (auto unknown = first_extra(true)) return usage_error(err, "unknown option " + *unknown);
     return usage_error(err, e.what());
   }
+  if (auto unknown = first_extra(true)) return usage_error(err, "unknown option " + *unknown);
+  if (auto extra = first_extra(false)) return usage_error(err, "unexpected argument " + *extra);
+  return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::first_extra(bool options) const {
   for (const std::string& word : app_.remaining()) {
     // With extras allowed CLI11 hands back the "--" that ended the options.
     if (word == "--") continue;
     bool option = word.size() > 1 && word[0] == '-';
-    return usage_error(err, (option ? "unknown option " : "unexpected argument ") + word);
+    if (option == options) return word;
   }
   return std::nullopt;
 }

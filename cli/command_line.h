@@ -41,6 +41,10 @@ class CommandLine {
   int usage_error(std::ostream& err, const std::string& message) const;
 
  private:
+  // The first word CLI11 left over that looks like an option (or, with
+  // options false, the first that does not).
+  std::optional<std::string> first_extra(bool options) const;
+
   std::string program_;
   CLI::App app_;
 };

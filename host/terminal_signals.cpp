@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/bios/port_sinks.h"
+#include "host/port_devices.h"
 
 namespace host {
 
@@ -26,7 +26,7 @@ void on_ending_signal(int sig) {
   }
   // A print command goes down with the runner when a person ends it; a
   // crash leaves it the end of its input instead.
-  if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT) platform::signal_print_commands(sig);
+  if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT) signal_print_commands(sig);
   // SA_RESETHAND has put the default action back: raised again, the signal
   // ends the process as it would have without us (core dump included).
   ::raise(sig);

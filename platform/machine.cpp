@@ -22,13 +22,16 @@ Machine::Machine(const MachineConfig& config, HostServices& host)
   memory_.set(bda::kStart, bda::kMemorySizeKb, kb);
   timer_.ticks();
   ports_.write_bios_data(memory_);
-  for (const auto& [id, target] : config.ports) {
-    if (auto sink = make_port_sink(target)) {
-      ports_.port(id).attach(std::move(sink));
+  for (const auto& [id, sink] : config.ports) {
+    if (sink) {
+      ports_.port(id).attach(sink);
     } else {
       ports_.port(id).detach();
     }
   }
+  // The ports hold the devices from here on, so that a device the caller
+  // lets go of goes with the machine (a print command gets its end of input).
+  config_.ports.clear();
 
   for (const auto& [drive, dir] : config.drives) dos_.drives().map(drive, dir);
   dos_.drives().set_current_drive(config.current_drive);

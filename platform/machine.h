@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class HostShell;
+
 struct MachineConfig {
   uint16_t memory_kb = 640;
   bool monochrome = false;
@@ -29,13 +31,14 @@ struct MachineConfig {
   std::vector<std::pair<int, std::filesystem::path>> drives;  // drive (0 = A:), host dir
   int current_drive = 2;
   std::vector<std::string> environment;  // NAME=value, added to the defaults
-  // Whether the command shell may hand commands that name no program of the
-  // drives to the host's /bin/sh. Off: a program file's script cannot run
-  // host commands unless the person starting the machine allows it.
-  bool host_commands = false;
-  // What is attached to the printer and serial ports: a host file, "|command"
-  // or "offline" (see make_port_sink). A port not named has nothing attached.
-  std::vector<std::pair<PortId, std::string>> ports;
+  // The host's shell, to which the command shell hands commands that name no
+  // program of the drives. None: a program file's script cannot run host
+  // commands unless the person starting the machine allows it.
+  std::shared_ptr<HostShell> host_shell;
+  // The devices attached to the printer and serial ports (the runner's host
+  // files and commands, a test's memory). A port not named has nothing
+  // attached.
+  std::vector<std::pair<PortId, std::shared_ptr<PortSink>>> ports;
 };
 
 // What a waiting program tells the idle call about how long it may sleep.

@@ -36,6 +36,9 @@ constexpr uint32_t linear(uint16_t segment, uint16_t offset) {
   return ((uint32_t(segment) << 4) + offset) & kAddressMask;
 }
 constexpr uint32_t linear(FarPtr p) { return linear(p.segment, p.offset); }
+// A segment:offset pair from values a caller computes (a block's segment
+// less one), each taken as its 16 bits.
+constexpr FarPtr far_ptr(unsigned segment, unsigned offset) { return {uint16_t(segment), uint16_t(offset)}; }
 
 // A field of a record in guest memory (a PSP, an MCB, the BIOS data area):
 // its offset in the record, its width in its type. Memory reads and writes
@@ -147,28 +150,33 @@ class Memory {
     write16(address + 2, p.segment);
   }
 
-  // Fields of the record that starts at `record` (a linear address), or at
-  // offset 0 of segment `segment`.
+  // Fields of the record that starts at segment:offset `record`. Like any
+  // access an 8086 makes through a segment, a field keeps to the record's
+  // segment: a byte past offset FFFFh comes from offset 0 of the same
+  // segment, never from the next one.
   template <class T>
-  T get(uint32_t record, Field<T> field) const {
-    uint32_t at = record + field.offset;
-    if constexpr (std::is_same_v<T, uint8_t>) return read8(at);
-    else if constexpr (std::is_same_v<T, uint16_t>) return read16(at);
-    else if constexpr (std::is_same_v<T, uint32_t>) return read32(at);
-    else return read_far(at);
+  T get(FarPtr record, Field<T> field) const {
+    const uint16_t seg = record.segment, at = uint16_t(record.offset + field.offset);
+    if constexpr (std::is_same_v<T, uint8_t>) return read8(seg, at);
+    else if constexpr (std::is_same_v<T, uint16_t>) return read16(seg, at);
+    else if constexpr (std::is_same_v<T, uint32_t>) return read16(seg, at) | uint32_t(read16(seg, uint16_t(at + 2))) << 16;
+    else return FarPtr{read16(seg, uint16_t(at + 2)), read16(seg, at)};
   }
   template <class T>
-  void set(uint32_t record, Field<T> field, std::type_identity_t<T> value) {
-    uint32_t at = record + field.offset;
-    if constexpr (std::is_same_v<T, uint8_t>) write8(at, value);
-    else if constexpr (std::is_same_v<T, uint16_t>) write16(at, value);
-    else if constexpr (std::is_same_v<T, uint32_t>) write32(at, value);
-    else write_far(at, value);
+  void set(FarPtr record, Field<T> field, std::type_identity_t<T> value) {
+    const uint16_t seg = record.segment, at = uint16_t(record.offset + field.offset);
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      write8(seg, at, value);
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+      write16(seg, at, value);
+    } else if constexpr (std::is_same_v<T, uint32_t>) {
+      write16(seg, at, uint16_t(value));
+      write16(seg, uint16_t(at + 2), uint16_t(value >> 16));
+    } else {
+      write16(seg, at, value.offset);
+      write16(seg, uint16_t(at + 2), value.segment);
+    }
   }
-  template <class T>
-  T get(FarPtr record, Field<T> field) const { return get(linear(record), field); }
-  template <class T>
-  void set(FarPtr record, Field<T> field, std::type_identity_t<T> value) { set(linear(record), field, value); }
 
   // Bulk copies wrap at 1 MiB byte by byte where they cross the top.
   void copy_in(uint32_t address, std::span<const uint8_t> data);

@@ -24,6 +24,8 @@ class BookImage {
 
   platform::Memory& memory() const { return memory_; }
   uint16_t segment() const { return segment_; }
+  // Where image offset 0 lies: offset 100h of the program's segment.
+  platform::FarPtr origin() const { return {segment_, layout::kImageBase}; }
   // Linear address of an image offset.
   uint32_t address(uint16_t at) const {
     return platform::linear(segment_, uint16_t(at + layout::kImageBase));
@@ -39,20 +41,18 @@ class BookImage {
   }
 
   // A typed header field: read and written as its own width only, at its
-  // image offset, wrapping inside the segment like byte() and word().
+  // image offset, inside the program's segment like every other access.
   template <class T>
   T get(platform::Field<T> field) const {
     static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>,
                   "a book header field is a byte or a word");
-    if constexpr (std::is_same_v<T, uint8_t>) return byte(field.offset);
-    else return word(field.offset);
+    return memory_.get(origin(), field);
   }
   template <class T>
   void set(platform::Field<T> field, std::type_identity_t<T> value) {
     static_assert(std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>,
                   "a book header field is a byte or a word");
-    if constexpr (std::is_same_v<T, uint8_t>) set_byte(field.offset, value);
-    else set_word(field.offset, value);
+    memory_.set(origin(), field, value);
   }
 
   // Book fields.

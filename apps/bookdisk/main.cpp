@@ -23,6 +23,12 @@ int run(int argc, char** argv) {
     return bookdisk::kStatusCannotRun;
   }
   if (options->scripted()) return bookdisk::run_scripted(*options, std::cout, std::cerr);
+  // A file that is no program needs no terminal to say so: the refusal
+  // comes before the terminal is asked for.
+  if (std::string refusal = bookdisk::program_refusal(*options); !refusal.empty()) {
+    std::cerr << "bookdisk: " << refusal << "\n";
+    return bookdisk::kStatusCannotRun;
+  }
   return bookdisk::run_in_terminal(*options, std::cerr);
 }
 

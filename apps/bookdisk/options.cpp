@@ -100,6 +100,8 @@ std::string check(const Words& w, Options& o) {
     o.environment.push_back(v);
   }
   for (int i = 0; i < 4; ++i) {
+    // One device to a port: a second target would silently replace the first.
+    if (w.ports[i].size() > 1) return std::string("--") + kPortNames[i] + " is given more than once";
     for (const std::string& v : w.ports[i]) {
       if (v.empty() || v == "|") return std::string("--") + kPortNames[i] + " takes a host file, \"|command\" or \"offline\"";
       o.ports.push_back({kPortNames[i], v});

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/bios/port_sinks.h"
+#include "host/port_devices.h"
 
 namespace bookdisk {
 
@@ -11,7 +11,7 @@ namespace {
 constexpr int kPassedOn[4] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void pass_on(int sig) {
-  platform::signal_print_commands(sig);
+  host::signal_print_commands(sig);
   // SA_RESETHAND has put the default action back: raised again, the signal
   // ends the runner as it would have without this handler.
   ::raise(sig);

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "apps/bookdisk/print_commands.h"
+#include "host/host_shell.h"
+#include "host/port_devices.h"
 #include "host/scripted_host.h"
 #include "host/screen_dump.h"
 #include "interp/menu_program.h"
@@ -30,7 +32,7 @@ platform::MachineConfig machine_config(const Options& o) {
   c.monochrome = o.mono;
   c.page = uint8_t(o.page);
   c.mouse = o.mouse;
-  c.host_commands = o.host_shell;
+  if (o.host_shell) c.host_shell = std::make_shared<host::BinShell>();
   c.environment = o.environment;
   bool c_mapped = false;
   for (const auto& d : o.drives) c_mapped |= d.first == 2;
@@ -42,7 +44,7 @@ platform::MachineConfig machine_config(const Options& o) {
   for (const auto& d : o.drives) c.drives.push_back(d);
   c.current_drive = 2;
   for (const PortTarget& p : o.ports) {
-    if (auto id = platform::port_id_by_name(p.port)) c.ports.emplace_back(*id, p.target);
+    if (auto id = platform::port_id_by_name(p.port)) c.ports.emplace_back(*id, host::make_port_sink(p.target));
   }
   return c;
 }
@@ -86,6 +88,18 @@ bool write_output(const std::string& name, const std::string& text, std::ostream
 }
 
 }  // namespace
+
+std::string program_refusal(const Options& o, ProgramKinds kinds) {
+  platform::MachineConfig config = machine_config(o);
+  // A probe only: no port opens a file or starts a command for it.
+  config.ports.clear();
+  host::ScriptedHost probe({}, host::default_script_clock(), 0);
+  platform::Machine machine(config, probe);
+  kinds(machine.dos());
+  auto dos_path = machine.dos().drives().dos_path_of(o.program);
+  if (!dos_path) return o.program.string() + ": not on any drive of the machine";
+  return machine.dos().check_program(*dos_path).message;
+}
 
 std::string describe_failure(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "out of memory";

@@ -17,6 +17,10 @@ using ProgramKinds = void (*)(platform::Dos&);
 
 platform::MachineConfig machine_config(const Options& options);
 
+// Why the program file cannot be run, as the machine's loader would say it;
+// empty when it is a program of one of the kinds. Nothing runs.
+std::string program_refusal(const Options& options, ProgramKinds kinds = register_program_kinds);
+
 // A scripted run; returns the exit status (the DOS exit code).
 int run_scripted(const Options& options, std::ostream& out, std::ostream& err,
                  ProgramKinds kinds = register_program_kinds);

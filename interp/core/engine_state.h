@@ -24,18 +24,18 @@ class EngineState {
   // A field of a record that lies at `record` in the engine's segment.
   template <class T>
   T get(uint16_t record, platform::Field<T> field) const {
-    return memory_.get(platform::linear(segment_, record), field);
+    return memory_.get(platform::far_ptr(segment_, record), field);
   }
   template <class T>
   void set(uint16_t record, platform::Field<T> field, std::type_identity_t<T> v) {
-    memory_.set(platform::linear(segment_, record), field, v);
+    memory_.set(platform::far_ptr(segment_, record), field, v);
   }
   // A field of the engine state, or of the PSP the engine's segment starts
   // with: both lie at their offsets in the segment.
   template <class T>
-  T get(platform::Field<T> field) const { return memory_.get(platform::linear(segment_, 0), field); }
+  T get(platform::Field<T> field) const { return memory_.get(platform::far_ptr(segment_, 0), field); }
   template <class T>
-  void set(platform::Field<T> field, std::type_identity_t<T> v) { memory_.set(platform::linear(segment_, 0), field, v); }
+  void set(platform::Field<T> field, std::type_identity_t<T> v) { memory_.set(platform::far_ptr(segment_, 0), field, v); }
 
   // A variable reference with code character c reads word c - 41h of the
   // bank; codes after "Z" reach the engine values.

@@ -32,11 +32,11 @@ void install_native_handlers(Engine& e) {
   ints.install({seg, L::kCaptureExitCode}, [&m, seg](Registers& r) {
     platform::Memory& mem = m.memory();
     if (r.ah() == 0x4C) mem.write8(seg, L::variable('A').offset, r.al());
-    m.interrupts().call(mem.get(platform::linear(seg, 0), L::kSavedInt21), r);
+    m.interrupts().call(mem.get(platform::far_ptr(seg, 0), L::kSavedInt21), r);
   });
   ints.install({seg, L::kIgnoreBiosBreak}, [](Registers&) {});
   ints.install({seg, L::kOnCtrlC}, [&m, seg](Registers&) {
-    if (m.memory().get(platform::linear(seg, 0), L::kBreakPolicy) == 'A') return;
+    if (m.memory().get(platform::far_ptr(seg, 0), L::kBreakPolicy) == 'A') return;
     dos::set_current_process(m, seg);
     dos::print_string(m, {seg, L::kMsgCtrlBreak});
     exit_engine(m, seg);

@@ -20,7 +20,7 @@ namespace {
 // child program could have written over it: what is read back is clipped to
 // the screen, so that a restore never leaves the TextScreen.
 ScreenRect saved_rect(const Memory& mem, uint16_t block) {
-  const uint32_t at = platform::linear(block, 0);
+  const platform::FarPtr at{block, 0};
   return clip_to_screen(
       {mem.get(at, SW::kLeft), mem.get(at, SW::kTop), mem.get(at, SW::kWidth), mem.get(at, SW::kHeight)});
 }
@@ -51,7 +51,7 @@ void make_next_current(Engine& e) {
 uint16_t unlink_top(Engine& e) {
   EngineState& s = e.state();
   uint16_t block = s.get(L::kWindowStack);
-  s.set(L::kWindowStack, e.memory().get(platform::linear(block, 0), SW::kLink));
+  s.set(L::kWindowStack, e.memory().get(platform::far_ptr(block, 0), SW::kLink));
   CurrentWindow(s).set(saved_rect(e.memory(), block));
   return block;
 }
@@ -97,7 +97,7 @@ void open_window(Engine& e) {
   s.set(L::kCurrentHeight, w.height);
 
   uint16_t block = alloc_or_abort(e, SW::paragraphs(w.width, w.height));
-  const uint32_t at = platform::linear(block, 0);
+  const platform::FarPtr at{block, 0};
   mem.set(at, SW::kLink, s.get(L::kWindowStack));
   s.set(L::kWindowStack, block);
   mem.set(at, SW::kLeft, w.left);

@@ -8,7 +8,7 @@
 namespace platform::bda {
 
 inline constexpr uint16_t kSegment = 0x0040;
-inline constexpr uint32_t kStart = linear(kSegment, 0);  // the record the fields lie in
+inline constexpr FarPtr kStart{kSegment, 0};  // the record the fields lie in
 
 inline constexpr FieldArray<uint16_t, 4> kSerialPorts{0x00};    // I/O address of COM1 to COM4, 0 = none
 inline constexpr FieldArray<uint16_t, 4> kParallelPorts{0x08};  // I/O address of LPT1 to LPT4, 0 = none

@@ -1,19 +1,17 @@
 #pragma once
 // What is attached to a printer or serial port: the place its bytes end up.
 // The BIOS port services (printer_ports.h) hand each byte to the port's sink
-// and turn the sink's answer into the status bits a program sees. Sinks are
-// the only part of the ports that touches the host, as drives are for files.
+// and turn the sink's answer into the status bits a program sees. The sinks
+// that reach the host (a file, a command) belong to the host side, which
+// hands them to the machine through its configuration.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace platform {
 
@@ -76,115 +74,5 @@ class OfflineSink : public PortSink {
   SinkResult write(uint8_t) override { return SinkResult::offline; }
   bool online() const override { return false; }
 };
-
-// A host device that takes bytes in blocks, not one system call a byte: a
-// byte is held until a block is full, the print-out ends, the port is
-// initialised or the sink goes away. The first byte after each of those goes
-// out on its own, so that a device that takes nothing (no file, a full disk,
-// a command that has gone) fails that very byte. A block the device takes
-// only in part keeps the rest, in order, and fails the byte that found the
-// block full, as the device failed it: trying that byte again sends the rest
-// first, and the byte once.
-class BlockSink : public PortSink {
- public:
-  static constexpr size_t kBlockBytes = 4096;
-
-  SinkResult write(uint8_t byte) final;
-  SinkResult flush() override;
-  size_t held() const override { return held_.size(); }
-  std::optional<std::string> finish(const WaitNotice& waiting) override;
-  // The system calls that have written to the device so far.
-  uint64_t device_writes() const { return device_writes_; }
-
- protected:
-  // Hands the bytes to the device; how many it took. Where that is fewer,
-  // `result` says why.
-  virtual size_t put(const uint8_t* data, size_t size, SinkResult& result) = 0;
-  void drop_held() { held_.clear(); }
-  // The report of bytes a device never took, if there are any: they are
-  // dropped, since the machine is done with the device.
-  std::optional<std::string> drop_refused();
-  void count_device_write() { ++device_writes_; }
-
- private:
-  SinkResult put_held();
-
-  std::vector<uint8_t> held_;
-  bool next_alone_ = true;
-  uint64_t device_writes_ = 0;
-};
-
-// A host file the bytes are appended to. It is opened at the first byte, so a
-// port that prints nothing leaves no file; a file that cannot be opened fails
-// that byte and is tried again at the next one.
-class FileSink : public BlockSink {
- public:
-  explicit FileSink(std::filesystem::path path) : path_(std::move(path)) {}
-  ~FileSink() override;
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
-
-  void reset() override;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  size_t put(const uint8_t* data, size_t size, SinkResult& result) override;
-
-  std::filesystem::path path_;
-  int fd_ = -1;
-};
-
-// A host command (run by /bin/sh -c) that reads the bytes on its standard
-// input, started at the first byte and given end of input when the machine
-// goes away. A command that stops taking bytes without ending makes a byte
-// wait at most a few seconds (kPipeWaitMillis) before it times out, as a busy
-// printer does. When the command has gone (it ended, or closed its input)
-// every further byte fails until the port is initialised, which starts it
-// anew: starting it again silently at the next byte would split a print-out
-// over two commands and lose what the first one never read. The command's
-// standard output is discarded, since the screen is the program's. Bytes held
-// for a command that has gone are dropped with it. It runs in a process group
-// of its own, so that signal_print_commands reaches the command and whatever
-// it started.
-class PipeSink : public BlockSink {
- public:
-  static constexpr int kPipeWaitMillis = 10000;
-
-  explicit PipeSink(std::string command, int wait_millis = kPipeWaitMillis)
-      : command_(std::move(command)), wait_millis_(wait_millis) {}
-  ~PipeSink() override;
-  PipeSink(const PipeSink&) = delete;
-  PipeSink& operator=(const PipeSink&) = delete;
-
-  void reset() override;
-  bool online() const override { return !broken_; }
-  // Gives the command what is held and the end of its input and waits for
-  // it to end; a command that could not start or ended with a failure is
-  // the problem. Nothing starts the command again afterwards.
-  std::optional<std::string> finish(const WaitNotice& waiting) override;
-  const std::string& command() const { return command_; }
-
- private:
-  size_t put(const uint8_t* data, size_t size, SinkResult& result) override;
-  bool start();
-  // Ends the command's input and, unless it has ended, waits for it.
-  void end_command(const WaitNotice& waiting);
-  void note_end(int wait_status);
-
-  std::string command_;
-  int wait_millis_;
-  int fd_ = -1;
-  pid_t child_ = -1;
-  bool broken_ = false;
-  std::optional<std::string> problem_;  // the first failure of the command
-};
-
-// Sends sig to the process group of every print command running now: a
-// runner ended by a signal passes it on before it goes. Async-signal-safe.
-void signal_print_commands(int sig);
-
-// The sink for a runner's port target: "offline", "|command" or a host file.
-// Empty when the target names nothing (an empty text or a lone "|").
-std::unique_ptr<PortSink> make_port_sink(const std::string& target);
 
 }  // namespace platform

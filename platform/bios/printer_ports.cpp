@@ -37,7 +37,7 @@ std::optional<PortId> port_id_by_name(std::string_view name) {
 // --- PrinterPort ------------------------------------------------------------
 
 
-PortSink& PrinterPort::attach(std::unique_ptr<PortSink> sink) {
+PortSink& PrinterPort::attach(std::shared_ptr<PortSink> sink) {
   sink_ = std::move(sink);
   last_ = SinkResult::accepted;
   return *sink_;

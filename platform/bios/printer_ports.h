@@ -66,7 +66,7 @@ class PrinterPort {
   PortKind kind() const { return kind_; }
   PortSink* sink() { return sink_.get(); }
   // Attaches a device; the port starts with a clean status.
-  PortSink& attach(std::unique_ptr<PortSink> sink);
+  PortSink& attach(std::shared_ptr<PortSink> sink);
   template <class Sink, class... Args>
   Sink& attach_new(Args&&... args) {
     return static_cast<Sink&>(attach(std::make_unique<Sink>(std::forward<Args>(args)...)));
@@ -100,7 +100,7 @@ class PrinterPort {
   bool reads_as_sent(uint8_t status) const;
 
   PortKind kind_;
-  std::unique_ptr<PortSink> sink_;
+  std::shared_ptr<PortSink> sink_;
   SinkResult last_ = SinkResult::accepted;
   int forced_count_ = 0;
   uint8_t forced_status_ = 0;

@@ -207,7 +207,7 @@ uint8_t Shell::run_program(const std::string& path, const std::string& args) {
   mem.write8(psp_, uint16_t(kTailArea + 1 + args.size()), 0x0D);
   uint16_t next = dos::parse_fcb(m_, own(kTailArea + 1), own(Psp::kFcb1), dos::kParseSkipSeparators).next;
   dos::parse_fcb(m_, own(next), own(Psp::kFcb2), dos::kParseSkipSeparators);
-  uint32_t block = linear(psp_, kParameterBlock);
+  const FarPtr block{psp_, kParameterBlock};
   mem.set(block, ExecParameterBlock::kEnvironment, 0);  // the shell's own environment
   mem.set(block, ExecParameterBlock::kTail, {psp_, kTailArea});
   mem.set(block, ExecParameterBlock::kFcb1, {psp_, Psp::kFcb1});
@@ -292,7 +292,8 @@ void Shell::write_out(const char* data, size_t size) {
 uint8_t Shell::run_host(const std::string& text) {
   // A script or batch file is data of a program file; it reaches the host's
   // shell only when the person running the machine asked for that.
-  if (!m_.config().host_commands) {
+  HostShell* host_shell = m_.config().host_shell.get();
+  if (!host_shell) {
     print(kBadCommand);
     return 1;
   }
@@ -304,8 +305,8 @@ uint8_t Shell::run_host(const std::string& text) {
     print("Invalid drive\r\n");
     return 1;
   }
-  int status = run_host_command(text, resolved->host.string(),
-                                [this](const char* data, size_t size) { write_out(data, size); });
+  int status = host_shell->run(text, resolved->host.string(),
+                               [this](const char* data, size_t size) { write_out(data, size); });
   if (status < 0) {
     print(kBadCommand);
     return 1;

@@ -14,14 +14,16 @@
 //   lines, ":labels", REM and ECHO OFF/ON lines do nothing;
 // - ECHO text prints the text;
 // - any other command is "Bad command or file name", unless the machine
-//   allows host commands (MachineConfig::host_commands, the runner's
-//   --host-shell): then it is handed to the host's /bin/sh -c, run in the
+//   has a host shell (MachineConfig::host_shell, the runner's
+//   --host-shell): then it is handed to that shell, run in the
 //   host directory of the current DOS drive and directory, with no input,
 //   and what it prints (errors included) written to DOS handle 1, which is
 //   the screen or the file a parent redirected it to.
 // A tail without "/C" gives no interactive shell: it ends at once.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,11 +37,17 @@ inline constexpr char kCommandShellSignature[] = "BOOKDISK COMMAND SHELL";
 std::vector<uint8_t> command_shell_file();
 ProgramKind command_shell_kind();
 
-// Runs `command` with /bin/sh -c in the host directory `directory`, its
-// input empty; every byte it writes to its output or error output goes to
-// `out`. Returns its exit status (128 + the signal for one that was
-// killed), or -1 when it could not be started.
-int run_host_command(const std::string& command, const std::string& directory,
-                     const std::function<void(const char* data, size_t size)>& out);
+// The host's own shell, which the command shell hands a command that names
+// no program of the drives when the machine has one (MachineConfig::host_shell).
+class HostShell {
+ public:
+  virtual ~HostShell() = default;
+  // Runs `command` in the host directory `directory`, its input empty;
+  // every byte it writes to its output or error output goes to `out`.
+  // Returns its exit status (128 + the signal for one that was killed),
+  // or -1 when it could not be started.
+  virtual int run(const std::string& command, const std::string& directory,
+                  const std::function<void(const char* data, size_t size)>& out) = 0;
+};
 
 }  // namespace platform

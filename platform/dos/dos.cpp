@@ -40,8 +40,8 @@ void Dos::boot(const DosConfig& config) {
   AllocResult env_block = arena_.allocate(paragraphs_for(env.size() + 128), 8);
   AllocResult psp_block = arena_.allocate(paragraphs_for(Psp::kSize), 8);
   root_psp_ = psp_block.segment;
-  memory().set(linear(env_block.segment - 1, 0), Mcb::kOwner, root_psp_);
-  memory().set(linear(root_psp_ - 1, 0), Mcb::kOwner, root_psp_);
+  memory().set(far_ptr(env_block.segment - 1, 0), Mcb::kOwner, root_psp_);
+  memory().set(far_ptr(root_psp_ - 1, 0), Mcb::kOwner, root_psp_);
   arena_.set_name(root_psp_, "COMMAND");
   memory().fill(linear(env_block.segment, 0), size_t(arena_.size(env_block.segment)) * 16, 0);
   memory().copy_in(linear(env_block.segment, 0), env);
@@ -214,8 +214,8 @@ ExecResult Dos::allocate_process(const LoadedProgram& program, uint16_t environm
   }
   blocks.psp = arena_.allocate(largest, parent).segment;
   blocks.environment = env_block.segment;
-  mem.set(linear(blocks.psp - 1, 0), Mcb::kOwner, blocks.psp);
-  mem.set(linear(blocks.environment - 1, 0), Mcb::kOwner, blocks.psp);
+  mem.set(far_ptr(blocks.psp - 1, 0), Mcb::kOwner, blocks.psp);
+  mem.set(far_ptr(blocks.environment - 1, 0), Mcb::kOwner, blocks.psp);
   std::string name = program.dos_path.substr(program.dos_path.rfind('\\') + 1);
   name = name.substr(0, name.find('.'));
   arena_.set_name(blocks.psp, name.c_str());

@@ -110,6 +110,12 @@ class Dos {
 
   // Function 4Bh, sub-function 00h.
   ExecResult exec(const ExecRequest& request);
+  // What exec would say of the file before it ran anything: the refusal
+  // (not found, too large, no program of a registered kind) or no error.
+  ExecResult check_program(const std::string& path) {
+    LoadedProgram program;
+    return load_program(path, program);
+  }
   // Functions 4Ch, 00h and interrupt 20h end up here.
   [[noreturn]] void terminate(uint8_t code, ExitKind kind);
 

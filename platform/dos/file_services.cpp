@@ -240,7 +240,7 @@ bool matches(const std::string& pattern11, const std::string& name11) {
 
 void fill_dta(Dos& dos, uint16_t id, const Dos::FoundEntry& entry) {
   Memory& mem = dos.memory();
-  uint32_t dta = linear(dos.dta());
+  const FarPtr dta = dos.dta();
   uint16_t dos_time = 0, dos_date = 0x21;  // 1980-01-01
   std::tm tm{};
   if (localtime_r(&entry.modified, &tm) && tm.tm_year >= 80) {
@@ -255,8 +255,8 @@ void fill_dta(Dos& dos, uint16_t id, const Dos::FoundEntry& entry) {
   mem.set(dta, FindResult::kSize, uint32_t(std::min<uintmax_t>(entry.directory ? 0 : entry.size, 0xFFFFFFFF)));
   std::string name = entry.name;
   for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-  mem.fill(dta + FindResult::kName, FindResult::kNameRoom, 0);
-  mem.write_string(dta + FindResult::kName, name.substr(0, FindResult::kNameRoom - 1));
+  mem.fill(linear(dta) + FindResult::kName, FindResult::kNameRoom, 0);
+  mem.write_string(linear(dta) + FindResult::kName, name.substr(0, FindResult::kNameRoom - 1));
 }
 
 void find_next_entry(Dos& dos, Registers& r, uint16_t id) {
@@ -323,7 +323,7 @@ void find_first(Dos& dos, Registers& r) {
 }
 
 void find_next(Dos& dos, Registers& r) {
-  uint32_t dta = linear(dos.dta());
+  const FarPtr dta = dos.dta();
   if (dos.memory().get(dta, FindResult::kMarker) != FindResult::kMarked) return fail(r, kErrorNoMoreFiles);
   find_next_entry(dos, r, dos.memory().get(dta, FindResult::kSearch));
 }

@@ -44,8 +44,8 @@ class MemoryArena {
   void free_owned_by(uint16_t owner);
   void set_name(uint16_t block, const char* name);
 
-  uint16_t owner(uint16_t block) const { return memory_.get(linear(block - 1, 0), Mcb::kOwner); }
-  uint16_t size(uint16_t block) const { return memory_.get(linear(block - 1, 0), Mcb::kSize); }
+  uint16_t owner(uint16_t block) const { return memory_.get(far_ptr(block - 1, 0), Mcb::kOwner); }
+  uint16_t size(uint16_t block) const { return memory_.get(far_ptr(block - 1, 0), Mcb::kSize); }
   uint16_t first_mcb() const { return first_; }
   uint16_t end_segment() const { return end_; }
 

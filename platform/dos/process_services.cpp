@@ -28,7 +28,7 @@ void exec(Dos& dos, Registers& r) {
     return;
   }
   request.path = *path;
-  uint32_t block = linear(r.es, r.bx);
+  const FarPtr block{r.es, r.bx};
   request.environment = mem.get(block, ExecParameterBlock::kEnvironment);
   FarPtr tail = mem.get(block, ExecParameterBlock::kTail);
   uint8_t length = mem.read8(linear(tail));

@@ -45,9 +45,9 @@ class PspView {
   std::string tail() const;
 
   template <class T>
-  T get(Field<T> field) const { return memory_.get(linear(segment_, 0), field); }
+  T get(Field<T> field) const { return memory_.get(far_ptr(segment_, 0), field); }
   template <class T>
-  void set(Field<T> field, std::type_identity_t<T> value) { memory_.set(linear(segment_, 0), field, value); }
+  void set(Field<T> field, std::type_identity_t<T> value) { memory_.set(far_ptr(segment_, 0), field, value); }
 
  private:
   Memory& memory_;

@@ -29,7 +29,7 @@ tm send-keys Space
 wait_for_line 'D I S K   O N E' "the title lines"
 tm send-keys Space
 wait_for_line 'A Welcome to Disk One' "the menu"
-wait_for_line 'L Back to DOS' "the menu's last item"
+wait_for_line 'L Catalog of the Set' "the menu's last item"
 
 # A book by its letter, and Esc back to the menu.
 tm send-keys B

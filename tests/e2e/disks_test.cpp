@@ -1,11 +1,12 @@
 // The three disks as a user runs them: each menu program started from its
 // disk directory as drive C:, headless, screen by screen: the welcome, the
-// menu with every item, each item's book and the way back, printing from
-// the menu road, and the goodbye. Then the information program.
+// menu with every item and its bar, each item's book and the way back,
+// printing from the menu road, and the goodbye. Then the information program.
 
 #include <gtest/gtest.h>
 
 #include "support/bookdisk_run.h"
+#include "support/table_cases.h"
 
 #ifndef DISKS_DIR
 #error "DISKS_DIR names the directory of the built disks"
@@ -16,12 +17,15 @@ namespace {
 using testing_support::BookdiskRun;
 using testing_support::run_bookdisk;
 
-enum class Opens { index, first_chapter, contents, goodbye };
+enum class Opens { index, first_chapter, contents, information, goodbye };
 
 struct Item {
   char letter;
-  std::string title;  // as the menu shows it, and the book's own title
+  std::string shown;  // the title as the menu shows it
   Opens opens;
+  std::string book = "";  // the book's own title, where the menu shortens it
+
+  std::string title() const { return book.empty() ? shown : book; }
 };
 
 struct Disk {
@@ -29,6 +33,8 @@ struct Disk {
   std::string label;    // the menu label a user can start at
   std::string word;     // the word of the welcome window
   std::string spelled;  // the title line of the welcome
+  int rows;             // items in a column of the menu
+  int bar;              // cells of the menu's bar
   std::vector<Item> items;
 
   std::string dir() const { return std::string(DISKS_DIR) + "/disk" + std::to_string(number); }
@@ -40,20 +46,20 @@ void PrintTo(const Disk& d, std::ostream* os) { *os << "disk " << d.number; }
 
 const std::vector<Disk>& disks() {
   static const std::vector<Disk> all = {
-      {1, "K", "HOME", "D I S K   O N E",
+      {1, "K", "HOME", "D I S K   O N E", 6, 22,
        {{'A', "Welcome to Disk One", Opens::first_chapter},
-        {'B', "The Everyday Kitchen", Opens::index},
-        {'C', "The Vegetable Garden", Opens::index},
+        {'B', "Everyday Kitchen", Opens::index, "The Everyday Kitchen"},
+        {'C', "Vegetable Garden", Opens::index, "The Vegetable Garden"},
         {'D', "Household Money", Opens::index},
         {'E', "Simple Home Repairs", Opens::index},
         {'F', "Keeping Well", Opens::index},
         {'G', "Clean and Tidy", Opens::index},
-        {'H', "Preserving the Harvest", Opens::index},
+        {'H', "Preserving Food", Opens::index, "Preserving the Harvest"},
         {'I', "Plants Indoors", Opens::index},
-        {'J', "The Catalog of the Set", Opens::index},
+        {'J', "About this Set", Opens::information},
         {'K', "Goodbye", Opens::goodbye},
-        {'L', "Back to DOS", Opens::goodbye}}},
-      {2, "K", "TALES", "D I S K   T W O",
+        {'L', "Catalog of the Set", Opens::index, "The Catalog of the Set"}}},
+      {2, "K", "TALES", "D I S K   T W O", 10, 32,
        {{'A', "Welcome to Disk Two", Opens::first_chapter},
         {'B', "Fables for Today", Opens::index},
         {'C', "Stories of the Town", Opens::index},
@@ -62,21 +68,21 @@ const std::vector<Disk>& disks() {
         {'F', "Tales by Lamplight", Opens::index},
         {'G', "Games with Words", Opens::index},
         {'H', "Logic Puzzles", Opens::index},
-        {'I', "The Catalog of the Set", Opens::index},
-        {'J', "Goodbye", Opens::goodbye}}},
-      {3, "M", "PC", "D I S K   T H R E E",
-       {{'A', "Contents of this Disk", Opens::contents},
+        {'I', "Goodbye", Opens::goodbye},
+        {'J', "Catalog of the Set", Opens::index, "The Catalog of the Set"}}},
+      {3, "M", "PC", "D I S K   T H R E E", 6, 22,
+       {{'A', "The Disk's Contents", Opens::contents},
         {'B', "The Keyboard", Opens::index},
         {'C', "The Screen", Opens::index},
-        {'D', "Files and Directories", Opens::index},
-        {'E', "Printers and Printing", Opens::index},
+        {'D', "Files & Directories", Opens::index, "Files and Directories"},
+        {'E', "Printers & Printing", Opens::index, "Printers and Printing"},
         {'F', "Writing with a PC", Opens::index},
         {'G', "Notes and Records", Opens::index},
-        {'H', "First Steps in BASIC", Opens::index},
+        {'H', "Beginning BASIC", Opens::index, "First Steps in BASIC"},
         {'I', "Disks and Backups", Opens::index},
         {'J', "Working with DOS", Opens::index},
-        {'K', "The Catalog of the Set", Opens::index},
-        {'L', "Goodbye", Opens::goodbye}}},
+        {'K', "Goodbye", Opens::goodbye},
+        {'L', "Catalog of the Set", Opens::index, "The Catalog of the Set"}}},
   };
   return all;
 }
@@ -99,16 +105,50 @@ size_t count(const std::string& text, const std::string& what) {
 // The menu screen: every item with its letter, and the title frame.
 void expect_menu(const Disk& d, const BookdiskRun& r) {
   for (const Item& item : d.items) {
-    EXPECT_TRUE(r.shows(std::string(1, item.letter) + " " + item.title)) << item.title << "\n" << r.screen;
+    EXPECT_TRUE(r.shows(std::string(1, item.letter) + " " + item.shown)) << item.shown << "\n" << r.screen;
   }
   EXPECT_TRUE(r.shows("BOOKDISK  -  Disk")) << r.screen;
 }
 
-// The cell of the menu where item A's letter stands, and the bar's colour.
+// The screen row of the menu's first item, and the bar's colour.
 constexpr int kFirstItemRow = 7;
 constexpr unsigned kBarColour = 0x40;
 
-int first_item_column(const BookdiskRun& r) { return int(r.row(kFirstItemRow).find("A ") ); }
+// The cell (from 0) where `text` begins in screen row `row`, or -1. The
+// screen is written as UTF-8, so a frame glyph before it takes three bytes.
+int cells(const std::string& utf8) {
+  int n = 0;
+  for (char ch : utf8) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return n;
+}
+int cell_of(const BookdiskRun& r, int row, const std::string& text) {
+  std::string line = r.row(row);
+  size_t at = line.find(text);
+  return at == std::string::npos ? -1 : cells(line.substr(0, at));
+}
+
+// The menu item with number `n` (from 0): its screen row, and its letter
+// and title as they stand on the menu.
+int item_row(const Disk& d, size_t n) { return kFirstItemRow + int(n % size_t(d.rows)); }
+std::string item_text(const Item& item) { return std::string(1, item.letter) + " " + item.shown; }
+
+int first_item_column(const Disk& d, const BookdiskRun& r) {
+  return cell_of(r, kFirstItemRow, item_text(d.items[0]));
+}
+
+// The cells of a screen row in the bar's colour, when they are one run:
+// its first and last cell; {-1, -1} when there is no bar or it is broken.
+std::pair<int, int> bar_span(const BookdiskRun& r, int row) {
+  int first = -1, last = -1, lit = 0;
+  for (int c = 0; c < 80; ++c) {
+    if (r.attribute(row, c) != kBarColour) continue;
+    if (first < 0) first = c;
+    last = c;
+    ++lit;
+  }
+  if (first < 0 || last - first + 1 != lit) return {-1, -1};
+  return {first, last};
+}
 
 class DiskRoad : public testing::TestWithParam<Disk> {};
 
@@ -132,38 +172,89 @@ TEST_P(DiskRoad, TheMenuLabelSkipsTheWelcomeAndTheBarStartsOnTheFirstItem) {
   const Disk& d = GetParam();
   BookdiskRun r = run_menu(d, {d.label}, "");
   expect_menu(d, r);
-  int column = first_item_column(r);
+  int column = first_item_column(d, r);
   ASSERT_GT(column, 0) << r.row(kFirstItemRow);
   EXPECT_EQ(r.attribute(kFirstItemRow, column), kBarColour);
+}
+
+// The bar is as long on every item, and no item's text runs out under it.
+TEST_P(DiskRoad, TheBarCoversTheWholeOfEveryItem) {
+  const Disk& d = GetParam();
+  for (size_t n = 0; n < d.items.size(); ++n) {
+    const Item& item = d.items[n];
+    SCOPED_TRACE(item.shown);
+    std::string keys = "wait:0";
+    for (size_t k = 0; k < n / size_t(d.rows); ++k) keys += " Right";
+    for (size_t k = 0; k < n % size_t(d.rows); ++k) keys += " Down";
+    BookdiskRun r = run_menu(d, {d.label}, keys);
+    int row = item_row(d, n);
+    int text = cell_of(r, row, item_text(item));
+    ASSERT_GE(text, 0) << r.screen;
+    auto [first, last] = bar_span(r, row);
+    EXPECT_EQ(last - first + 1, d.bar) << r.row(row);
+    EXPECT_LT(first, text) << r.row(row);
+    EXPECT_LE(text + int(item_text(item).size()) - 1, last) << r.row(row);
+  }
+}
+
+// A key pressed while the welcome waits leaves its scan code where the bar
+// starts; wherever that is, ENTER there opens something and does not leave.
+TEST_P(DiskRoad, AKeyPressedInTheWelcomeLeavesTheBarOnAnItemThatOpens) {
+  const Disk& d = GetParam();
+  struct Case {
+    std::string name;  // the key, pressed in each of the welcome's two waits
+    size_t item;       // where the bar starts
+  };
+  const size_t last = d.items.size() - 1;
+  const Case cases[] = {{"Space", last}, {"Enter", last}, {"x", last}, {"Esc", 0}};
+  testing_support::for_each_case(cases, [&](const Case& c) {
+    std::string keys = "wait:0.5 " + c.name + " wait:0.5 " + c.name;
+    BookdiskRun menu = run_menu(d, {}, keys, 6);
+    expect_menu(d, menu);
+    const Item& item = d.items[c.item];
+    int column = cell_of(menu, item_row(d, c.item), item_text(item));
+    ASSERT_GE(column, 0) << menu.screen;
+    EXPECT_EQ(menu.attribute(item_row(d, c.item), column), kBarColour) << menu.row(item_row(d, c.item));
+    EXPECT_NE(item.opens, Opens::goodbye) << item.shown;
+    BookdiskRun opened = run_menu(d, {}, keys + " wait:6 Enter", 1);
+    EXPECT_FALSE(opened.shows("Thank you for reading")) << opened.screen;
+    EXPECT_FALSE(opened.shows("Esc leaves the menu.")) << opened.screen;
+  });
 }
 
 TEST_P(DiskRoad, EveryItemOpensItsBookAndEscComesBackToTheMenu) {
   const Disk& d = GetParam();
   for (const Item& item : d.items) {
     if (item.opens == Opens::goodbye) continue;
-    SCOPED_TRACE(item.title);
+    SCOPED_TRACE(item.shown);
     std::string letter(1, item.letter);
+    std::string leave = "Esc";
     BookdiskRun open = run_menu(d, {d.label}, letter);
     switch (item.opens) {
       case Opens::index:
-        EXPECT_NE(open.row(0).find(item.title), std::string::npos) << open.row(0);
+        EXPECT_NE(open.row(0).find(item.title()), std::string::npos) << open.row(0);
         EXPECT_NE(open.row(1).find("Chapter  Subject:"), std::string::npos) << open.screen;
         break;
       case Opens::first_chapter:
-        EXPECT_NE(open.row(0).find(item.title), std::string::npos) << open.row(0);
+        EXPECT_NE(open.row(0).find(item.title()), std::string::npos) << open.row(0);
         EXPECT_NE(open.row(0).find("Chapter 1 Line 1"), std::string::npos) << open.row(0);
         break;
       case Opens::contents:
         EXPECT_TRUE(open.shows("BOOKDISK  -  DISK THREE  -  CONTENTS OF THIS DISK")) << open.screen;
         break;
+      case Opens::information:
+        EXPECT_TRUE(open.shows("THE BOOKDISK SET")) << open.screen;
+        leave = "Esc wait:1 Esc";  // one key for each of its two screens
+        break;
       case Opens::goodbye:
         break;
     }
     // Esc leaves the book (or the contents); the menu is painted again with
-    // the bar on the first item, where the book's exit code 0 puts it.
-    BookdiskRun back = run_menu(d, {d.label}, letter + " wait:1 Esc");
+    // the bar on the first item, where the book's exit code 0 (or the scan
+    // code of the Esc that ended the information program) puts it.
+    BookdiskRun back = run_menu(d, {d.label}, letter + " wait:1 " + leave);
     expect_menu(d, back);
-    int column = first_item_column(back);
+    int column = first_item_column(d, back);
     ASSERT_GT(column, 0);
     EXPECT_EQ(back.attribute(kFirstItemRow, column), kBarColour);
   }
@@ -180,8 +271,24 @@ TEST_P(DiskRoad, EscAndTheExitItemsSayGoodbye) {
     BookdiskRun r = run_menu(d, {d.label}, k, 5);
     EXPECT_EQ(r.status, 0) << r.errors;
     std::string restart = "CHOOSER" + std::to_string(d.number) + " " + d.label;
-    EXPECT_TRUE(r.shows("Thank you for reading")) << r.screen;
-    EXPECT_TRUE(r.shows(restart)) << r.screen;
+    // One group of lines under the first, which is centred in its box; the
+    // restart line indented by four.
+    struct Line {
+      int row;
+      std::string text;
+      int indent;
+    };
+    const Line lines[] = {{9, "Thank you for reading the books of disk", 0},
+                          {11, "To come back straight to the menu, type", 0},
+                          {12, restart, 4},
+                          {13, "at the DOS prompt.", 0}};
+    std::string thanks = r.row(9).substr(r.row(9).find("Thank"));
+    thanks = thanks.substr(0, thanks.find('.') + 1);
+    int left = cell_of(r, 9, thanks);
+    EXPECT_EQ(left, (80 - int(thanks.size())) / 2) << r.screen;
+    for (const Line& l : lines) {
+      EXPECT_EQ(cell_of(r, l.row, l.text), left + l.indent) << l.text << "\n" << r.screen;
+    }
   }
 }
 
@@ -195,7 +302,7 @@ TEST_P(DiskRoad, ABookPrintsFromTheMenuRoad) {
   EXPECT_EQ(r.status, 0) << r.errors;
   std::string printed = testing_support::read_file(paper);
   std::string rule(78, '=');
-  EXPECT_EQ(printed.rfind(" " + rule + "\r\n " + d.items[1].title + "Chapter 1\r\n " + rule + "\r\n\r\n", 0),
+  EXPECT_EQ(printed.rfind(" " + rule + "\r\n " + d.items[1].title() + "Chapter 1\r\n " + rule + "\r\n\r\n", 0),
             0u)
       << printed.substr(0, 400);
   EXPECT_EQ(printed.back(), '\f');
@@ -236,6 +343,26 @@ TEST(DiskInfo, TwoScreensThenBackToDos) {
   EXPECT_EQ(end.row(1), "");
 }
 
+// Each screen is one group of lines under its centred top row: the frame
+// stands in the same cells from its top row to its bottom row.
+TEST(DiskInfo, EachScreenIsOneFrameInOneColumn) {
+  struct Case {
+    std::string name, keys;
+    int top, bottom;
+  };
+  const Case cases[] = {{"first screen", "wait:0", 1, 21}, {"second screen", "wait:1 Space", 2, 20}};
+  testing_support::for_each_case(cases, [](const Case& c) {
+    BookdiskRun r = run_bookdisk({"--idle-stop", "1"}, kDiskInfo, {}, c.keys);
+    for (int row = c.top; row <= c.bottom; ++row) {
+      std::string line = r.row(row);
+      EXPECT_EQ(line.find_first_not_of(' '), 7u) << row << ": " << line;
+      EXPECT_EQ(cells(line), 73) << row << ": " << line;
+    }
+    EXPECT_EQ(r.row(c.top - 1), "");
+    EXPECT_EQ(r.row(c.bottom + 1), "");
+  });
+}
+
 // Every disk carries its menu's books, the shell, the information program
 // and the catalog; the reference shelf is on disk 3.
 TEST(Disks, EachDiskHoldsWhatItsMenuStarts) {
@@ -250,6 +377,12 @@ TEST(Disks, EachDiskHoldsWhatItsMenuStarts) {
     EXPECT_TRUE(fs::is_regular_file(disks()[2].dir() + "/" + shelf + ".COM")) << shelf;
   }
   EXPECT_TRUE(fs::is_regular_file(disks()[2].dir() + "/CONTENTS.TXT"));
+  // The guides of disks 1 and 2 under the names their menus start them by,
+  // with a three-digit extension, and under no other.
+  EXPECT_TRUE(fs::is_regular_file(disks()[0].dir() + "/VOL38.001"));
+  EXPECT_FALSE(fs::exists(disks()[0].dir() + "/VOL38.COM"));
+  EXPECT_TRUE(fs::is_regular_file(disks()[1].dir() + "/VOL40.002"));
+  EXPECT_FALSE(fs::exists(disks()[1].dir() + "/VOL40.COM"));
 }
 
 }  // namespace

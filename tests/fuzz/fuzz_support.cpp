@@ -189,7 +189,7 @@ BoundedMachine::BoundedMachine(HostileDrive& drive, const std::string& keys, lon
     : host_(keys, budget), dos_calls_left_(budget) {
   platform::MachineConfig config;
   config.drives = {{2, drive.drive()}, {3, drive.drive().parent_path() / "d"}};
-  config.host_commands = false;
+  config.host_shell = nullptr;  // nothing a file holds reaches the host's shell
   machine_ = std::make_unique<platform::Machine>(config, host_);
   host_.attach(*machine_);
   register_kinds(machine_->dos());

@@ -77,7 +77,7 @@ TEST(FontImage, TheLoaderRefusesMisplacedFonts) {
 TEST(FontImage, ScriptcReportsBrokenFontSources) {
   std::vector<std::string> errors;
   scriptc::load_fonts("/nonexistent", 0x01, errors);
-  EXPECT_EQ(errors, std::vector<std::string>{"/nonexistent/font1.font: cannot read the font"});
+  EXPECT_EQ(errors, std::vector<std::string>{"/nonexistent/font1.font: cannot read the font: No such file or directory"});
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(Startup, TheExitPutsTheVectorsBackAndEndsWithTheLowByteOfA) {
   // prints its "!".
   setup.on_output = [](platform::Machine& m, uint8_t c) {
     if (c != '!') return;
-    m.memory().set(platform::linear(m.dos().current_psp(), 0), L::variable('A'), 0x1234);
+    m.memory().set(platform::far_ptr(m.dos().current_psp(), 0), L::variable('A'), 0x1234);
   };
   ScriptRun run = run_source("@!\n@A=%{VAR}A%\nQ\n", setup);
   EXPECT_EQ(run.exit_code, 0x34);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/host_shell.h"
 #include "host/screen_dump.h"
 #include "platform/dos/command_shell.h"
 #include "support/read_file.h"
@@ -97,7 +98,7 @@ TEST(CommandShell, Cases) {
     MachineConfig config;
     config.drives = {{2, dir.path()}};
     config.environment = c.env;
-    config.host_commands = true;
+    config.host_shell = std::make_shared<host::BinShell>();
     TestMachine t("", config);
     t.machine->dos().register_program_kind(command_shell_kind());
     t.machine->dos().register_program_kind(kid_kind());

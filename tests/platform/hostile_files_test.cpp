@@ -196,7 +196,7 @@ TEST_F(HostileFilesTest, ANameSwappedForALinkOutIsNeverFollowed) {
     }
     close(opened);
     if (!call(0x4E, 0, "RACE.TXT").carry) {
-      EXPECT_NE(t->memory().get(linear(kData, 0x300), FindResult::kSize), 6u) << "the secret's size";
+      EXPECT_NE(t->memory().get(far_ptr(kData, 0x300), FindResult::kSize), 6u) << "the secret's size";
     }
     for (Registers r = call(0x4E, 0, "RACEDIR\\*.*"); !r.carry; r = call(0x4F)) {
       EXPECT_NE(t->memory().read_string(linear(kData, 0x300 + 0x1E)), "OUT.TXT");

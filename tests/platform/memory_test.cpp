@@ -89,29 +89,50 @@ constexpr platform::Field<platform::FarPtr> kFarField{0x08};
 template <class F>
 concept ReadsAsByte = requires(const platform::Memory& m, F f) { m.read8(f); };
 template <class F, class V>
-concept SetsFrom = requires(platform::Memory& m, F f, V v) { m.set(uint32_t(0), f, v); };
+concept SetsFrom = requires(platform::Memory& m, F f, V v) { m.set(platform::FarPtr{}, f, v); };
 static_assert(!ReadsAsByte<platform::Field<uint16_t>>);
 static_assert(SetsFrom<platform::Field<uint16_t>, uint16_t>);
 static_assert(!SetsFrom<platform::Field<uint16_t>, platform::FarPtr>);
 static_assert(!SetsFrom<platform::Field<platform::FarPtr>, uint16_t>);
-static_assert(std::is_same_v<decltype(std::declval<platform::Memory&>().get(uint32_t(0), kWordField)), uint16_t>);
+static_assert(std::is_same_v<decltype(std::declval<platform::Memory&>().get(platform::FarPtr{}, kWordField)), uint16_t>);
 
 }  // namespace
 
 TEST(Memory, FieldsReadAndWriteAtTheirOffsetInTheirWidth) {
   platform::Memory m;
-  const uint32_t record = platform::linear(0x1234, 0);
-  m.set(record, kByteField, 0xAB);
-  m.set(record, kWordField, 0xBEEF);
-  m.set(platform::FarPtr{0x1234, 0}, kFarField, {0x5678, 0x9ABC});
+  const platform::FarPtr at{0x1234, 0};
+  const uint32_t record = platform::linear(at);
+  m.set(at, kByteField, 0xAB);
+  m.set(at, kWordField, 0xBEEF);
+  m.set(at, kFarField, {0x5678, 0x9ABC});
   EXPECT_EQ(m.read8(record + 2), 0xAB);
   EXPECT_EQ(m.read8(record + 3), 0x00);  // a byte field writes one byte
   EXPECT_EQ(m.read16(record + 4), 0xBEEF);
   EXPECT_EQ(m.read_far(record + 8), (platform::FarPtr{0x5678, 0x9ABC}));
-  EXPECT_EQ(m.get(record, kWordField), 0xBEEF);
+  EXPECT_EQ(m.get(at, kWordField), 0xBEEF);
   constexpr platform::FieldArray<uint16_t, 4> kWords{0x10};
-  m.set(record, kWords.at(2), 0x1122);
+  m.set(at, kWords.at(2), 0x1122);
   EXPECT_EQ(m.read16(record + 0x14), 0x1122);
+}
+
+// A field keeps to its record's segment as every 8086 access does: bytes
+// past offset FFFFh come from offset 0 of that segment, whatever the width,
+// and the next segment is never touched.
+TEST(Memory, AFieldWrapsInsideItsSegment) {
+  platform::Memory m;
+  const platform::FarPtr end{0x2000, 0xFFFC};
+  const uint32_t next_segment = platform::linear(0x2000, 0) + 0x10000;
+  m.set(end, kWordField, 0xBEEF);  // offset 0000h of the segment
+  m.set(end, platform::Field<uint16_t>{3}, 0x1234);  // FFFFh and 0000h
+  EXPECT_EQ(m.read8(0x2000, 0xFFFF), 0x34);
+  EXPECT_EQ(m.read8(0x2000, 0x0000), 0x12);
+  m.set(end, platform::Field<platform::FarPtr>{2}, {0x5678, 0x9ABC});  // FFFEh to 0001h
+  EXPECT_EQ(m.get(end, platform::Field<platform::FarPtr>{2}), (platform::FarPtr{0x5678, 0x9ABC}));
+  EXPECT_EQ(m.read16(0x2000, 0x0000), 0x5678);
+  m.set(end, platform::Field<uint32_t>{2}, 0x11223344u);
+  EXPECT_EQ(m.get(end, platform::Field<uint32_t>{2}), 0x11223344u);
+  EXPECT_EQ(m.read16(0x2000, 0x0000), 0x1122);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(m.read8(next_segment + i), 0) << "byte " << i << " of the next segment";
 }
 
 // A program file or a copy of a segment holds the same records as guest

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 
+#include "host/port_devices.h"
 #include "platform/bios/bios_data_area.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -17,6 +22,9 @@ namespace {
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::TestMachine;
+using host::FileSink;
+using host::make_port_sink;
+using host::PipeSink;
 
 // INT 17h / INT 14h function ah on port number dx with AL = al; gives AX.
 uint16_t call(Machine& m, uint8_t vector, uint8_t ah, uint16_t dx, uint8_t al = 0) {
@@ -154,7 +162,7 @@ TEST(PortSinks, AFileTargetAppendsAndIsOnlyMadeWhenABytePrints) {
   std::filesystem::path unused = dir.path() / "unused.txt";
   {
     MachineConfig config;
-    config.ports = {{PortId::lpt2, kept.string()}, {PortId::com1, unused.string()}};
+    config.ports = {{PortId::lpt2, make_port_sink(kept.string())}, {PortId::com1, make_port_sink(unused.string())}};
     TestMachine t("", config);
     for (char c : std::string("new\r\n")) EXPECT_EQ(print_byte(*t.machine, 1, uint8_t(c)), 0x90);
   }
@@ -173,6 +181,44 @@ TEST(PortSinks, AFileThatCannotBeWrittenFailsTheByteUntilItCan) {
   EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x90);
   EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x90);
   EXPECT_EQ(read_file(target), "X");
+  // Opened in the end: nothing to report.
+  EXPECT_EQ(t.machine->ports().finish(nullptr), std::vector<std::string>{});
+}
+
+// Sends the byte until the port refuses it; gives the refusing status.
+uint8_t print_until_refused(Machine& m, uint8_t byte) {
+  for (int i = 0; i < 1 << 20; ++i) {
+    uint8_t status = print_byte(m, 0, byte);
+    if (status != 0x90) return status;
+  }
+  return 0x90;
+}
+
+TEST(PortSinks, AFifoWithoutAReaderIsOfflineAndOneThatStopsReadingTimesOut) {
+  TempDir dir;
+  std::filesystem::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<FileSink>(fifo, "fifo", 20);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x08);
+  EXPECT_EQ(call(*t.machine, 0x17, 0x02, 0) >> 8, 0x08);
+  // A reader that comes takes the byte tried again; one that stops reading
+  // makes the printer busy once the FIFO is full.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'X'), 0x90);
+  EXPECT_EQ(print_until_refused(*t.machine, 'Y'), 0x11);
+  char first = 0;
+  EXPECT_EQ(::read(reader, &first, 1), 1);
+  EXPECT_EQ(first, 'X');
+  // A reader that goes fails the byte; the next byte finds the next reader.
+  ::close(reader);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'Y'), 0x18);
+  reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(print_byte(*t.machine, 0, 'Y'), 0x90);
+  t.machine->ports().port(PortId::lpt1).detach();
+  ::close(reader);
 }
 
 TEST(PortSinks, AFullDiskReadsAsPaperOut) {
@@ -189,7 +235,7 @@ TEST(PortSinks, ACommandTargetGetsTheBytesOnItsInput) {
   std::filesystem::path out = dir.path() / "piped.txt";
   {
     MachineConfig config;
-    config.ports = {{PortId::com2, "|cat > '" + out.string() + "'"}};
+    config.ports = {{PortId::com2, make_port_sink("|cat > '" + out.string() + "'")}};
     TestMachine t("", config);
     for (char c : std::string("over the line")) {
       EXPECT_EQ(send_serial(*t.machine, 1, uint8_t(c)), 0x60);
@@ -229,13 +275,61 @@ TEST(PortSinks, ACommandsOwnOutputGoesNowhere) {
   EXPECT_EQ(read_file(where), "/dev/null\n");
 }
 
-// Sends the byte until the port refuses it; gives the refusing status.
-uint8_t print_until_refused(Machine& m, uint8_t byte) {
-  for (int i = 0; i < 1 << 20; ++i) {
-    uint8_t status = print_byte(m, 0, byte);
-    if (status != 0x90) return status;
+// The files of dir whose names begin with `stem`, their contents in order
+// of the text.
+std::vector<std::string> contents_of(const std::filesystem::path& dir, const std::string& stem) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(stem, 0) == 0) found.push_back(read_file(entry.path()));
   }
-  return 0x90;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Waits until dir holds `count` files whose names begin with `stem`.
+bool files_appear(const std::filesystem::path& dir, const std::string& stem, size_t count) {
+  for (int i = 0; i < 1000; ++i) {
+    if (contents_of(dir, stem).size() >= count) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+TEST(PortSinks, EachPrintOutIsOneRunOfTheCommandWhichEndsWhileTheMachineGoesOn) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  // Each run keeps its whole input under a name of its own, given only once
+  // its input has ended and the test lets it finish: a machine that waited
+  // for the command at the end of a print-out would wait for ever.
+  std::string command = "cat > '" + d + "'/part.$$ && while [ ! -e '" + d + "'/go ]; do sleep 0.01; done && mv '" +
+                        d + "'/part.$$ '" + d + "'/job.$$";
+  MachineConfig config;
+  config.ports = {{PortId::lpt1, make_port_sink("|" + command)}};
+  TestMachine t("", config);
+  for (const std::string& print_out : {std::string("first page\r\n\f"), std::string("second\f")}) {
+    for (char c : print_out) ASSERT_EQ(print_byte(*t.machine, 0, uint8_t(c)), 0x90);
+    t.machine->ports().flush();
+  }
+  dir.write("go", "");
+  // Both runs end with the machine still there.
+  ASSERT_TRUE(files_appear(dir.path(), "job.", 2)) << "the print command did not get its end of input";
+  EXPECT_EQ(contents_of(dir.path(), "job."), (std::vector<std::string>{"first page\r\n\f", "second\f"}));
+  EXPECT_EQ(t.machine->ports().finish(nullptr), std::vector<std::string>{});
+}
+
+TEST(PortSinks, InitialisingThePrinterEndsThePrintJobToo) {
+  TempDir dir;
+  std::string d = dir.path().string();
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("cat > '" + d + "'/part.$$ && mv '" + d +
+                                                             "'/part.$$ '" + d + "'/job.$$");
+  for (char c : std::string("one")) print_byte(*t.machine, 0, uint8_t(c));
+  EXPECT_EQ(call(*t.machine, 0x17, 0x01, 0) >> 8, 0x90);
+  for (char c : std::string("two")) print_byte(*t.machine, 0, uint8_t(c));
+  ASSERT_TRUE(files_appear(dir.path(), "job.", 1));
+  EXPECT_EQ(contents_of(dir.path(), "job."), std::vector<std::string>{"one"});
+  t.machine->ports().finish(nullptr);
+  EXPECT_EQ(contents_of(dir.path(), "job."), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST(PortSinks, ACommandThatStopsReadingFailsBytesUntilThePrinterIsReset) {
@@ -255,6 +349,19 @@ TEST(PortSinks, ACommandThatStopsReadingFailsBytesUntilThePrinterIsReset) {
     EXPECT_EQ(print_until_refused(*t.machine, 'B'), 0x18);
   }
   EXPECT_EQ(read_file(out), "AB");
+}
+
+TEST(PortSinks, BytesACommandNeverTookInAnEarlierPrintOutAreReportedAtTheEnd) {
+  TestMachine t;
+  t.machine->ports().port(PortId::lpt1).attach_new<PipeSink>("head -c 1 > /dev/null");
+  EXPECT_EQ(print_until_refused(*t.machine, 'A'), 0x18);
+  t.machine->ports().flush();
+  // The next print-out has a command of its own.
+  EXPECT_EQ(print_byte(*t.machine, 0, 'B'), 0x90);
+  std::vector<std::string> problems = t.machine->ports().finish(nullptr);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].starts_with("LPT1: ") && problems[0].ends_with(" bytes printed could not be written"))
+      << problems[0];
 }
 
 TEST(PortSinks, ACommandThatHoldsItsInputWithoutReadingTimesOut) {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "print_fixture.h"
 #include "support/bookdisk_run.h"
 #include "support/temp_dir.h"
@@ -30,6 +36,9 @@ BookData book() {
 const std::string kFirstChapter =
     chapter_header(" ", "Herbs", 1) + printed_lines(" ", {"Mint grows fast.", "Keep it in a pot."}) +
     "\f";
+// The last chapter's end mark prints as a control byte's stand-in.
+const std::string kSecondChapter =
+    chapter_header(" ", "Herbs", 2) + printed_lines(" ", {"Sage likes sun.", "_"}) + "\f";
 
 struct Runner {
   Runner() {
@@ -65,6 +74,49 @@ TEST(PrintFromTheRunner, ToAHostCommandOnASerialPort) {
   EXPECT_EQ(r.file("piped.txt"), kFirstChapter);
 }
 
+TEST(PrintFromTheRunner, EachPrintOutIsARunOfTheCommandOfItsOwn) {
+  Runner r;
+  // Each run keeps its input under a name of its own once the input ends.
+  BookdiskRun run = r.run({"--lpt1", "|cat > part.$$ && mv part.$$ job.$$"},
+                          "P Enter wait:1 Down P Enter wait:1 Esc");
+  EXPECT_EQ(run.errors, "");
+  std::vector<std::string> jobs;
+  for (const auto& entry : std::filesystem::directory_iterator(r.dir.path())) {
+    if (entry.path().filename().string().rfind("job.", 0) == 0) jobs.push_back(read_file(entry.path()));
+  }
+  std::sort(jobs.begin(), jobs.end());
+  EXPECT_EQ(jobs, (std::vector<std::string>{kFirstChapter, kSecondChapter}));
+}
+
+TEST(PrintFromTheRunner, AFileThatCannotBeOpenedSaysWhyWhenTheRunEnds) {
+  Runner r;
+  BookdiskRun run = r.run({"--lpt1", "out/x.txt"}, "P Enter wait:1 A Esc");
+  EXPECT_EQ(run.errors, "bookdisk: LPT1: cannot open out/x.txt: No such file or directory\n");
+}
+
+TEST(PrintFromTheRunner, AFifoTargetPrintsToItsReaderAndWithoutOneIsAPrintError) {
+  Runner r;
+  std::filesystem::path fifo = r.dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // No reader: the run must not hang at the first byte (the test's time-out
+  // guards that); no Esc, so the screen is the error box the reader sees.
+  BookdiskRun alone = r.run({"--lpt1", "fifo"}, "P Enter wait:1");
+  EXPECT_TRUE(alone.shows("PRINT ERROR")) << alone.screen;
+  EXPECT_EQ(alone.errors, "bookdisk: LPT1: cannot open fifo: nothing reads from it\n");
+
+  // With a reader the print-out reaches it whole (it fits in the FIFO, which
+  // keeps it for the reader after the run).
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  BookdiskRun read = r.run({"--lpt1", "fifo"}, kPrintThenQuit);
+  EXPECT_EQ(read.errors, "");
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  ::close(reader);
+  EXPECT_EQ(got, kFirstChapter);
+}
+
 TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
   Runner r;
   // No Esc at the end: the run stops while the index waits for a key.
@@ -78,11 +130,24 @@ TEST(PrintFromTheRunner, AnOfflinePrinterIsAbandonedWithAbort) {
   EXPECT_EQ(screen.find("PRINT"), std::string::npos);
 }
 
-TEST(PrintFromTheRunner, APortTargetMustNameSomething) {
-  Runner r;
-  BookdiskRun run = r.run({"--lpt1", ""}, kPrintThenQuit);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.errors.find("--lpt1 takes a host file"), std::string::npos);
+TEST(PrintFromTheRunner, APortTakesOneTargetThatNamesSomething) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--lpt1", ""}, "--lpt1 takes a host file"},
+      {{"--lpt1", "a.txt", "--lpt1", "b.txt"}, "--lpt1 is given more than once"},
+      {{"--com2=|cat", "--lpt2", "a.txt", "--com2", "offline"}, "--com2 is given more than once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Runner r;
+    BookdiskRun run = r.run(c.options, kPrintThenQuit);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "a.txt"));
+  }
 }
 
 }  // namespace

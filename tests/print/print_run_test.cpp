@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/port_devices.h"
 #include "platform/bios/key_codes.h"
 #include "print_fixture.h"
 #include "viewer/book_fixture.h"
@@ -291,24 +292,24 @@ TEST(PrintRun, AHostFileAndACommandGetThePrintOutInBlocksByteForByte) {
   const std::string& paper = reference.sink->bytes;
   ASSERT_GT(paper.size(), 10000u);
   // The first byte alone, the full blocks, and the rest at the end.
-  const uint64_t most = 1 + (paper.size() - 1) / platform::BlockSink::kBlockBytes + 1;
+  const uint64_t most = 1 + (paper.size() - 1) / host::BlockSink::kBlockBytes + 1;
 
   testing_support::TempDir dir;
   std::filesystem::path file = dir.path() / "out.txt", piped = dir.path() / "piped.txt";
   struct Case {
     const char* what;
-    std::function<std::unique_ptr<platform::BlockSink>()> sink;
+    std::function<std::unique_ptr<host::BlockSink>()> sink;
     std::filesystem::path lands_in;
   };
   const Case cases[] = {
-      {"a host file", [&] { return std::make_unique<platform::FileSink>(file); }, file},
+      {"a host file", [&] { return std::make_unique<host::FileSink>(file); }, file},
       {"a command",
-       [&] { return std::make_unique<platform::PipeSink>("cat > '" + piped.string() + "'"); },
+       [&] { return std::make_unique<host::PipeSink>("cat > '" + piped.string() + "'"); },
        piped},
   };
   for (const Case& c : cases) {
     {
-      platform::BlockSink* sink = nullptr;
+      host::BlockSink* sink = nullptr;
       BookRun run(image, "P C Enter", {" 0"}, [&](platform::Machine& m) {
         auto made = c.sink();
         sink = made.get();

@@ -127,10 +127,13 @@ TEST_F(CommandLine, EachProgramAnswersAsUnixToolsDo) {
     EXPECT_EQ(good.status, p.good_status) << good.err;
     EXPECT_EQ(good.err, "");
 
-    ToolRun unknown = run(dir, p.path, "--bogus " + p.good_args);
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.out, "");
-    EXPECT_EQ(unknown.err, usage_error(p.name, "unknown option --bogus"));
+    // An unknown option is named before the arguments it left missing.
+    for (const std::string& args : {"--bogus " + p.good_args, std::string("--bogus")}) {
+      ToolRun unknown = run(dir, p.path, args);
+      EXPECT_EQ(unknown.status, 2) << args;
+      EXPECT_EQ(unknown.out, "");
+      EXPECT_EQ(unknown.err, usage_error(p.name, "unknown option --bogus")) << args;
+    }
 
     ToolRun missing = run(dir, p.path, p.missing_args);
     EXPECT_EQ(missing.status, p.missing_status);
@@ -171,6 +174,8 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrong) {
        "unknown program chooser9 (chooser1, chooser2, chooser3 or diskinfo)"},
       {"no output file", SHELLFILE_PATH, "shellfile", "", "--output is required"},
       {"an argument", SHELLFILE_PATH, "shellfile", "-o X.COM extra", "unexpected argument extra"},
+      {"an unknown option after an argument", BOOKC_PATH, "bookc", "book.txt other.txt --ouput X.COM",
+       "unknown option --ouput"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,6 +186,50 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrong) {
   }
   EXPECT_FALSE(fs::exists(dir.path() / "OUT.COM"));
   EXPECT_FALSE(fs::exists(dir.path() / "X.COM"));
+}
+
+TEST_F(CommandLine, AFileThatIsNoProgramIsRefusedBeforeTheTerminalIsAskedFor) {
+  dir.write("notes.txt", "# Notes\nNot a program.\n");
+  dir.write("huge.com", std::string(70000, 'x'));
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      // Standard input is no terminal here: the file is looked at first.
+      {"notes.txt", "C:\\NOTES.TXT: not a program this machine can run"},
+      {"huge.com", "C:\\HUGE.COM: too large for a program image"},
+      {"--keys none.keys notes.txt", "C:\\NOTES.TXT: not a program this machine can run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ToolRun r = run(dir, BOOKDISK_PATH, c.args);
+    EXPECT_EQ(r.status, 126);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "bookdisk: " + c.message + "\n");
+  }
+}
+
+TEST_F(CommandLine, TheHelpMarksWhatMustBeGiven) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> required;  // the start of each line that must say REQUIRED
+  };
+  const Case cases[] = {
+      {BOOKDISK_PATH, {"  PROGRAM "}},
+      {BOOKC_PATH, {"  SOURCE ", "  -o,--output "}},
+      {SCRIPTC_PATH, {"  SOURCE ", "  --program ", "  -o,--output "}},
+      {FONTC_PATH, {"  SOURCE ", "  -o,--output "}},
+      {SHELLFILE_PATH, {"  -o,--output "}},
+  };
+  for (const Case& c : cases) {
+    std::string help = run(dir, c.program, "--help").out;
+    for (const std::string& start : c.required) {
+      size_t at = help.find("\n" + start);
+      ASSERT_NE(at, std::string::npos) << start << " is not in\n" << help;
+      std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+      EXPECT_NE(line.find(" REQUIRED "), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(CommandLine, ShortOptionsTakeTheirValueJoinedOrApart) {

@@ -109,9 +109,20 @@ TEST(Fontc, TheBoundFontsCompile) {
     EXPECT_TRUE(r.errors.empty()) << path;
     EXPECT_EQ(r.number, n);
   }
-  fontc::FontResult missing = fontc::compile_font_file("/nonexistent/font9.font");
-  ASSERT_EQ(missing.errors.size(), 1u);
-  EXPECT_EQ(missing.errors[0], "/nonexistent/font9.font: cannot read the font");
+}
+
+TEST(Fontc, AFontThatCannotBeReadSaysWhy) {
+  struct Case {
+    std::string path, error;
+  };
+  const Case cases[] = {
+      {"/nonexistent/font9.font", "/nonexistent/font9.font: cannot read the font: No such file or directory"},
+      {FONT_DIR, std::string(FONT_DIR) + ": cannot read the font: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    fontc::FontResult r = fontc::compile_font_file(c.path);
+    EXPECT_EQ(r.errors, std::vector<std::string>{c.error});
+  }
 }
 
 TEST(Fontc, TheBoundBlocksEndWithTheirEndBytes) {

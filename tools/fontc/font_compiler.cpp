@@ -4,7 +4,6 @@
 #include "interp/core/big_font.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -335,7 +334,11 @@ FontResult compile_font_file(const std::string& path) {
   auto text = cli::read_source_file(path, error);
   if (!text) {
     FontResult r;
-    r.errors.push_back(std::filesystem::exists(path) ? error : path + ": cannot read the font");
+    // The path leads the message as in every other font error; the reason
+    // is the system's.
+    std::string prefix = "cannot read " + path + ": ";
+    std::string reason = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+    r.errors.push_back(path + ": cannot read the font: " + reason);
     return r;
   }
   return compile_font(*text, path);

@@ -1,4 +1,4 @@
-#include "platform/bios/port_sinks.h"
+#include "host/port_devices.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -13,9 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "host/host_shell.h"
 
-namespace platform {
+namespace host {
+
+using platform::OfflineSink;
+using platform::PortSink;
+using platform::SinkResult;
 
 namespace {
 
@@ -38,10 +42,10 @@ ssize_t write_some(int fd, const uint8_t* data, size_t size) {
   return n;
 }
 
-// A command that stopped reading must not end the runner with SIGPIPE: the
-// signal is held back for the one write and, when that write raised it, taken
-// away again before it is let through. The rest of the runner keeps its own
-// handling of SIGPIPE.
+// A reader that has gone (a print command, a FIFO's reader) must not end the
+// runner with SIGPIPE: the signal is held back for the one write and, when
+// that write raised it, taken away again before it is let through. The rest
+// of the runner keeps its own handling of SIGPIPE.
 ssize_t write_to_pipe(int fd, const uint8_t* data, size_t size) {
   sigset_t pipe_only;
   sigemptyset(&pipe_only);
@@ -66,8 +70,9 @@ ssize_t write_to_pipe(int fd, const uint8_t* data, size_t size) {
 
 // The process groups of the print commands that run now, for
 // signal_print_commands, which a signal handler calls: a fixed table of
-// atomic slots, since a handler may not take locks or allocate.
-constexpr int kMaxPrintCommands = 16;
+// atomic slots, since a handler may not take locks or allocate. Room for
+// the commands of many print-outs still at work after their input ended.
+constexpr int kMaxPrintCommands = 64;
 volatile sig_atomic_t g_print_groups[kMaxPrintCommands] = {};
 
 void add_print_group(pid_t group) {
@@ -124,6 +129,36 @@ SinkResult BlockSink::flush() {
   return put_held();
 }
 
+size_t BlockSink::write_waiting(int fd, const uint8_t* data, size_t size, int wait_millis, SinkResult& result,
+                                int& error) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write_to_pipe(fd, data + done, size - done);
+    count_device_write();
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n == 0) {
+      result = SinkResult::failed;
+      return done;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd, POLLOUT, 0};
+      int k = ::poll(&ready, 1, wait_millis);
+      if (k == 0) {
+        result = SinkResult::busy;
+        return done;
+      }
+      if (k > 0 || errno == EINTR) continue;
+    }
+    error = errno;
+    result = result_of_errno(error);
+    return done;
+  }
+  return done;
+}
+
 std::optional<std::string> BlockSink::drop_refused() {
   if (held_.empty()) return std::nullopt;
   std::string report = "the last " + std::to_string(held_.size()) + " bytes printed could not be written";
@@ -145,23 +180,30 @@ FileSink::~FileSink() {
 
 size_t FileSink::put(const uint8_t* data, size_t size, SinkResult& result) {
   if (fd_ < 0) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0) {
-      result = result_of_errno(errno);
+      open_error_ = errno;
+      // ENXIO: a FIFO that nothing reads.
+      result = open_error_ == ENXIO ? SinkResult::offline : result_of_errno(open_error_);
       return 0;
     }
+    open_error_ = 0;
   }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write_some(fd_, data + done, size - done);
-    count_device_write();
-    if (n <= 0) {
-      result = n < 0 ? result_of_errno(errno) : SinkResult::failed;
-      break;
-    }
-    done += size_t(n);
+  int error = 0;
+  size_t done = write_waiting(fd_, data, size, wait_millis_, result, error);
+  if (done < size && error == EPIPE) {
+    // The FIFO's reader has gone: the next byte looks for a new one.
+    ::close(fd_);
+    fd_ = -1;
   }
   return done;
+}
+
+std::optional<std::string> FileSink::finish(const WaitNotice& waiting) {
+  std::optional<std::string> refused = BlockSink::finish(waiting);
+  if (open_error_ == 0) return refused;
+  return "cannot open " + name_ + ": " +
+         (open_error_ == ENXIO ? std::string("nothing reads from it") : std::string(std::strerror(open_error_)));
 }
 
 void FileSink::reset() {
@@ -176,10 +218,13 @@ void FileSink::reset() {
 
 PipeSink::~PipeSink() {
   flush();
-  end_command(nullptr);
+  end_input();
+  reap(true, nullptr);
 }
 
 bool PipeSink::start() {
+  // Earlier print-outs' commands that have ended since are reaped first.
+  reap(false, nullptr);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return false;
   // The writing end does not block, so that a command that stops reading
@@ -197,27 +242,11 @@ bool PipeSink::start() {
   // whose output matters sends it somewhere itself; its errors still show.
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t pipe_only;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &pipe_only);
-  // A group of its own (its number the command's process id): a signal that
-  // ends the runner reaches the command and its children through it.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-  std::string shell = "/bin/sh";
-  std::string dash_c = "-c";
-  char* argv[] = {shell.data(), dash_c.data(), command_.data(), nullptr};
+  // A group of its own: a signal that ends the runner reaches the command
+  // and its children through it.
   pid_t pid = -1;
-  int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  int error = spawn_shell(command_, actions, {SIGPIPE}, true, pid);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   ::close(ends[0]);
   if (error != 0) {
     ::close(ends[1]);
@@ -230,9 +259,8 @@ bool PipeSink::start() {
   return true;
 }
 
-void PipeSink::note_end(int wait_status) {
-  remove_print_group(child_);
-  child_ = -1;
+void PipeSink::note_end(pid_t pid, int wait_status) {
+  remove_print_group(pid);
   if (problem_) return;
   std::string name = "the print command \"" + command_ + "\"";
   if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) != 0) {
@@ -243,40 +271,65 @@ void PipeSink::note_end(int wait_status) {
   }
 }
 
-void PipeSink::end_command(const WaitNotice& waiting) {
+void PipeSink::end_input() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (child_ <= 0) return;
-  int status = 0;
+  if (child_ > 0) finishing_.push_back(child_);
+  child_ = -1;
+  reap(false, nullptr);
+}
+
+void PipeSink::reap(bool wait, const WaitNotice& waiting) {
+  auto reap_one = [this](pid_t pid, int options) {
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (got == 0) return false;
+    if (got == pid) {
+      note_end(pid, status);
+    } else {
+      remove_print_group(pid);
+    }
+    return true;
+  };
+  auto reap_ended = [&] { std::erase_if(finishing_, [&](pid_t pid) { return reap_one(pid, WNOHANG); }); };
+  reap_ended();
+  if (!wait) return;
   // Most commands end as soon as their input does: a short grace before
   // saying that the runner waits.
-  for (int i = 0; i < 20; ++i) {
-    pid_t got = ::waitpid(child_, &status, WNOHANG);
-    if (got == child_) return note_end(status);
-    if (got < 0 && errno != EINTR) {
-      remove_print_group(child_);
-      child_ = -1;
-      return;
-    }
+  for (int i = 0; i < 20 && !finishing_.empty(); ++i) {
     const timespec pause{0, 5000000};
     ::nanosleep(&pause, nullptr);
+    reap_ended();
   }
+  if (finishing_.empty()) return;
   if (waiting) waiting("waiting for the print command \"" + command_ + "\" to end");
-  pid_t got;
-  while ((got = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+  for (pid_t pid : finishing_) reap_one(pid, 0);
+  finishing_.clear();
+}
+
+SinkResult PipeSink::flush() {
+  SinkResult result = BlockSink::flush();
+  if (result != SinkResult::accepted && !broken_) return result;
+  if (broken_) {
+    // The command went before the print-out was over: what it did not take
+    // would begin the next command's input with the end of another print-out.
+    lost_ += held();
+    drop_held();
+    broken_ = false;
   }
-  if (got == child_) {
-    note_end(status);
-  } else {
-    remove_print_group(child_);
-    child_ = -1;
-  }
+  end_input();
+  return result;
 }
 
 std::optional<std::string> PipeSink::finish(const WaitNotice& waiting) {
-  flush();
+  BlockSink::flush();
+  size_t never_taken = lost_ + held();
   std::optional<std::string> refused = drop_refused();
-  end_command(waiting);
+  if (lost_ > 0) refused = std::to_string(never_taken) + " bytes printed could not be written";
+  end_input();
+  reap(true, waiting);
   broken_ = true;
   // A command that failed has its own report, which says what the bytes it
   // never took would.
@@ -290,43 +343,20 @@ size_t PipeSink::put(const uint8_t* data, size_t size, SinkResult& result) {
     broken_ = true;
     return 0;
   }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write_to_pipe(fd_, data + done, size - done);
-    count_device_write();
-    if (n > 0) {
-      done += size_t(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
-    pollfd ready{fd_, POLLOUT, 0};
-    int k = ::poll(&ready, 1, wait_millis_);
-    if (k == 0) {
-      result = SinkResult::busy;
-      return done;
-    }
-    if (k < 0 && errno != EINTR) break;
-  }
-  if (done == size) return done;
-  result = result_of_errno(errno);
-  // The command has stopped reading. Reap it if it has already ended; one
-  // that lingers is waited for when the port is reset or goes away.
+  int error = 0;
+  size_t done = write_waiting(fd_, data, size, wait_millis_, result, error);
+  if (done == size || result == SinkResult::busy) return done;
+  // The command has stopped reading: it is reaped once it has ended, after
+  // the print-out.
   broken_ = true;
   ::close(fd_);
   fd_ = -1;
-  int status = 0;
-  if (child_ > 0 && ::waitpid(child_, &status, WNOHANG) == child_) note_end(status);
   return done;
 }
 
 void PipeSink::reset() {
+  // Initialising the printer ends the print-out.
   flush();
-  if (!broken_) return;
-  // What the command that has gone did not get would begin the next
-  // command's input with the end of another print-out.
-  drop_held();
-  end_command(nullptr);
-  broken_ = false;
 }
 
 // --- targets ----------------------------------------------------------------
@@ -338,7 +368,7 @@ std::unique_ptr<PortSink> make_port_sink(const std::string& target) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(target, ec);
   if (ec) path = target;
-  return std::make_unique<FileSink>(path);
+  return std::make_unique<FileSink>(path, target);
 }
 
-}  // namespace platform
+}  // namespace host
