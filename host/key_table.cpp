@@ -6,6 +6,8 @@
 
 namespace host {
 
+namespace scan = platform::scan;
+
 namespace {
 
 struct NamedKey {
@@ -75,7 +77,7 @@ KeyCode function_key(int n, bool shift, bool ctrl, bool alt) {
     return KeyCode((base + n - 11) << 8);
   }
   if (n < 1 || n > 10) return 0;
-  uint8_t base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
+  uint8_t base = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : scan::kF1;
   return KeyCode((base + n - 1) << 8);
 }
 
@@ -86,9 +88,16 @@ struct EditScans {
 };
 // In EditKey order.
 constexpr EditScans kEditScans[] = {
-    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4B, 0x73, 0x9B}, {0x4D, 0x74, 0x9D},
-    {0x47, 0x77, 0x97}, {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1},
-    {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
+    {scan::kUp, 0x8D, 0x98},
+    {scan::kDown, 0x91, 0xA0},
+    {scan::kLeft, scan::kCtrlLeft, 0x9B},
+    {scan::kRight, scan::kCtrlRight, 0x9D},
+    {scan::kHome, scan::kCtrlHome, 0x97},
+    {scan::kEnd, scan::kCtrlEnd, 0x9F},
+    {scan::kPgUp, scan::kCtrlPgUp, 0x99},
+    {scan::kPgDn, scan::kCtrlPgDn, 0xA1},
+    {scan::kIns, 0x92, 0xA2},
+    {scan::kDel, 0x93, 0xA3},
 };
 
 }  // namespace
@@ -104,16 +113,17 @@ KeyCode tab_key(KeyMods mods) {
   return mods.shift ? keys::kShiftTab : keys::kTab;
 }
 
+// Alt leaves the scan code alone; Ctrl-Enter types a line feed, Ctrl-Backspace DEL.
 KeyCode enter_key(KeyMods mods) {
-  if (mods.alt) return 0x1C00;
-  return mods.ctrl ? 0x1C0A : keys::kEnter;
+  if (mods.alt) return keys::key(scan::kEnter);
+  return mods.ctrl ? keys::key(scan::kEnter, 0x0A) : keys::kEnter;
 }
 
-KeyCode esc_key(KeyMods mods) { return mods.alt ? 0x0100 : keys::kEsc; }
+KeyCode esc_key(KeyMods mods) { return mods.alt ? keys::key(scan::kEsc) : keys::kEsc; }
 
 KeyCode backspace_key(KeyMods mods) {
-  if (mods.alt) return 0x0E00;
-  return mods.ctrl ? 0x0E7F : keys::kBackspace;
+  if (mods.alt) return keys::key(scan::kBackspace);
+  return mods.ctrl ? keys::key(scan::kBackspace, 0x7F) : keys::kBackspace;
 }
 
 KeyCode char_key(unsigned char c, KeyMods mods) {
@@ -130,13 +140,16 @@ KeyCode keypad_key(char c) {
     case '-': return keys::kKeypadMinus;
     case '*': return 0x372A;
     case '/': return 0x352F;
-    case '.': return 0x532E;
+    case '.': return keys::key(scan::kDel, '.');
     case '\r': return keys::kEnter;
     default: break;
   }
-  // 7 8 9 / 4 5 6 / 1 2 3 / 0 share the scan codes of the editing keys.
-  constexpr uint8_t kDigitScans[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-  if (c >= '0' && c <= '9') return KeyCode((kDigitScans[c - '0'] << 8) | uint8_t(c));
+  // 7 8 9 / 4 5 6 / 1 2 3 / 0 share the scan codes of the editing keys; 5
+  // has one of its own between the arrows.
+  constexpr uint8_t kKeypad5 = 0x4C;
+  constexpr uint8_t kDigitScans[] = {scan::kIns,  scan::kEnd,   scan::kDown, scan::kPgDn, scan::kLeft,
+                                     kKeypad5,    scan::kRight, scan::kHome, scan::kUp,   scan::kPgUp};
+  if (c >= '0' && c <= '9') return keys::key(kDigitScans[c - '0'], uint8_t(c));
   return 0;
 }
 
@@ -146,7 +159,7 @@ KeyCode control_symbol_key(unsigned char c) {
     case 0x1C: return 0x2B1C;  // Ctrl-backslash
     case 0x1D: return 0x1B1D;  // Ctrl-]
     case 0x1E: return 0x071E;  // Ctrl-6 (Ctrl-^)
-    case 0x1F: return 0x0C1F;  // Ctrl-- (Ctrl-_)
+    case 0x1F: return keys::key(scan::kMinus, 0x1F);  // Ctrl-- (Ctrl-_)
     case 0x7F: return keys::kBackspace;
     default: return 0;
   }

@@ -79,8 +79,14 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   // The screen keeps its scroll region between frames: the whole terminal
   // scrolls again once it is handed back, in its own characters.
   seq.leave = std::string(d.scroll_region ? "\x1b[r" : "") +
-              (traits.utf8 ? "" : traits.exit_alternate_chars) + "\x1b[0m" + d.cursor_style_reset +
-              traits.show_cursor + d.keypad_off + d.leave_alternate;
+              (traits.utf8 ? "" : traits.exit_alternate_chars) + "\x1b[0m" + traits.show_cursor +
+              d.keypad_off + d.leave_alternate;
+  seq.cursor_reset = kCursorStyleReset;
+  // Without a screen of its own to go back to, the terminal keeps the
+  // program's last frame: it is cleared before the program's rows are left.
+  if (d.enter_alternate.empty()) {
+    host->clear_at_end_ = d.clear_sequence.empty() ? "\x1b[H\x1b[2J" : d.clear_sequence;
+  }
   if (host->mouse_) {
     seq.mouse_on = kMouseOn;
     seq.mouse_off = kMouseOff;
@@ -112,16 +118,22 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const Settings& settings, std::
   return host;
 }
 
-TerminalHost::~TerminalHost() { close(); }
+TerminalHost::~TerminalHost() { give_back(false); }
 
 void TerminalHost::attach(platform::Machine& machine) { machine_ = &machine; }
 
-void TerminalHost::close() {
+void TerminalHost::close() { give_back(true); }
+
+void TerminalHost::give_back(bool with_last_screen) {
   if (closed_) return;
   closed_ = true;
+  // The program's last screen stays, as on the PC, with the shell's prompt
+  // after it.
+  std::string after = clear_at_end_;
+  if (with_last_screen && machine_) after += screen_->leave_behind(capture_frame(*machine_, false));
   {
     TerminalSignalBlock block;
-    session_.close();
+    session_.close(after);
   }
   signals_.reset();
 }
@@ -276,7 +288,11 @@ void TerminalHost::handle_wake() {
       continued |= why[i] == TerminalSession::kContinued;
     }
   }
-  if (continued) screen_->invalidate();
+  if (continued) {
+    screen_->invalidate();
+    // The stop gave the cursor its own shape back.
+    if (!session_.cursor_shaped()) screen_->cursor_given_back();
+  }
   if (resized || continued) {
     query_size();
     render(true);
@@ -349,7 +365,9 @@ void TerminalHost::write_out(const std::string& bytes) {
   TerminalSignalBlock block;
   // Stopped (the terminal handed back for a while): the frame is drawn anew
   // on the way back in.
-  if (session_.entered()) write_all(session_.out_fd(), bytes.data(), bytes.size());
+  if (!session_.entered()) return;
+  write_all(session_.out_fd(), bytes.data(), bytes.size());
+  session_.set_cursor_shaped(screen_->cursor_shaped());
 }
 
 }  // namespace host

@@ -40,7 +40,9 @@ class TerminalHost : public platform::HostServices {
   // running program has reset the driver, so that in a program that has no
   // use for it (a book) the mouse selects text as in any terminal program.
   bool mouse_enabled() const { return mouse_; }
-  // Hands the terminal back: screen, modes, and what stderr held. Again is harmless.
+  // Hands the terminal back: screen, modes, and what stderr held, with the
+  // attached machine's last screen left in the terminal's own. Again is
+  // harmless.
   void close();
 
   platform::Micros now() override;
@@ -53,6 +55,10 @@ class TerminalHost : public platform::HostServices {
 
  private:
   TerminalHost() = default;
+
+  // close(), with the machine's last screen or (from the destructor, when
+  // the machine may be gone) without it.
+  void give_back(bool with_last_screen);
 
   // Waits up to timeout_ms (-1: no limit) for the terminal or the self-pipe,
   // reads what came and acts on it. True when something came.
@@ -86,6 +92,7 @@ class TerminalHost : public platform::HostServices {
   std::deque<platform::KeyCode> queued_;
   platform::Machine* machine_ = nullptr;
   std::string bell_;
+  std::string clear_at_end_;  // the terminal has no alternate screen
   bool mouse_ = false;
   bool closed_ = false;
   TerminalMouse pointer_;

@@ -226,20 +226,23 @@ size_t TerminalInput::decode_escape(std::string_view in, bool final) {
 size_t TerminalInput::decode_csi(std::string_view in) {
   if (in.size() >= 3 && in[2] == '[') return decode_console_function_key(in);
   if (in.size() >= 3 && in[2] == 'M') return decode_x10_mouse(in);
+  // Parameter bytes, then intermediates, then the final byte. A parameter
+  // byte after an intermediate breaks that order: the sequence still runs
+  // to its final byte and goes whole.
   size_t i = 2;
   while (i < in.size() && i < kLongestSequence && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
   size_t params_end = i;
-  while (i < in.size() && i < kLongestSequence && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
+  while (i < in.size() && i < kLongestSequence && in[i] >= 0x20 && in[i] <= 0x3F) ++i;
   if (i >= kLongestSequence) {
     // Too long to be a key: the rest is dropped as it comes.
-    skipping_ = i == params_end ? Skipping::csi_parameters : Skipping::csi_intermediates;
+    skipping_ = Skipping::csi;
     return i;
   }
   if (i >= in.size()) return 0;
   unsigned char fin = static_cast<unsigned char>(in[i]);
   if (fin < 0x40 || fin > 0x7E) return i;  // broken off by a control byte: drop the part
   size_t used = i + 1;
-  if (i != params_end) return used;  // intermediates: no key has them
+  if (i != params_end) return used;  // intermediates, or out of order: no key has them
   Params p = parse_params(in.substr(2, params_end - 2));
   if (p.prefix == '<') {
     if ((fin == 'M' || fin == 'm') && p.values.size() >= 3) {
@@ -336,15 +339,9 @@ size_t TerminalInput::decode_string(std::string_view in, bool final) {
 size_t TerminalInput::skip(std::string_view in, bool final) {
   unsigned char c = static_cast<unsigned char>(in[0]);
   switch (skipping_) {
-    case Skipping::csi_parameters:
-      if (c >= 0x30 && c <= 0x3F) return 1;
-      if (c >= 0x20 && c <= 0x2F) {
-        skipping_ = Skipping::csi_intermediates;
-        return 1;
-      }
-      break;
-    case Skipping::csi_intermediates:
-      if (c >= 0x20 && c <= 0x2F) return 1;
+    case Skipping::csi:
+      // Parameters and intermediates, in order or not: all up to the final byte.
+      if (c >= 0x20 && c <= 0x3F) return 1;
       break;
     case Skipping::ss3:
       if ((c >= '0' && c <= '9') || c == ';') return 1;

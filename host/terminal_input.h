@@ -7,12 +7,13 @@
 // lone Esc is the Esc key. It knows the xterm forms (CSI and SS3 cursor keys
 // with ;m modifiers, CSI n~ editing and function keys, the Linux console's
 // F1-F5, modifyOtherKeys and CSI u), SGR mouse reports (CSI < b;x;y M/m) and
-// the older X10 reports (CSI M b x y). Sequences it does not know are dropped
-// whole, so they never type stray characters; so are control sequences
-// longer than 64 bytes, however the bytes arrive, and the string sequences
-// (OSC, DCS, APC, PM, SOS: ESC ] ... up to ESC \ or BEL), which are replies
-// and reports, not keys. What it decodes never depends on how the bytes are
-// split across feed() calls.
+// the older X10 reports (CSI M b x y). Sequences it does not know, and those
+// out of order (a parameter byte after an intermediate), are dropped whole
+// up to their final byte, so they never type stray characters; so are
+// control sequences longer than 64 bytes, however the bytes arrive, and the
+// string sequences (OSC, DCS, APC, PM, SOS: ESC ] ... up to ESC \ or BEL),
+// which are replies and reports, not keys. What it decodes never depends on
+// how the bytes are split across feed() calls.
 
 #include <cstdint>
 #include <string>
@@ -71,8 +72,8 @@ class TerminalInput {
   void drain(bool final);
 
   // Past the length a sequence may have, the decoder drops bytes until the
-  // sequence's end: which part of it it is in decides what ends it.
-  enum class Skipping { nothing, csi_parameters, csi_intermediates, ss3, string };
+  // sequence's end: which kind of sequence it is decides what ends it.
+  enum class Skipping { nothing, csi, ss3, string };
 
   std::string buffer_;
   std::vector<TerminalEvent> events_;

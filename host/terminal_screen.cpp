@@ -380,7 +380,6 @@ void TerminalScreen::clear_screen(std::string& out, const Shadow& want, int rows
   region_top_ = 0;
   region_bottom_ = rows_ - 1;
   cursor_visible_ = -1;
-  shape_sent_ = false;
   shadow_.fill(blank_look(traits_.erase_in_pen ? background : -1));
 }
 
@@ -600,9 +599,11 @@ TerminalScreen::RunWay TerminalScreen::cheapest_way(const Run& run, size_t set, 
   const size_t glyph = glyph_length(run.look);
   RunWay way = RunWay::write;
   size_t best = set + size_t(n) * glyph;
-  // REP repeats what a character set made of the byte before it, which
-  // not every terminal keeps for its alternate characters.
-  bool repeatable = is_blank(run.look) || !alternate_[uint8_t(run.look)];
+  // REP repeats one byte: terminfo passes its character as one (%p1%c), and
+  // tmux repeats only ASCII, so a glyph of several UTF-8 bytes is written
+  // out. Nor does every terminal keep what a character set made of the byte
+  // for its alternate characters.
+  bool repeatable = is_blank(run.look) || (glyph == 1 && !alternate_[uint8_t(run.look)]);
   if (traits_.repeat && repeatable && n >= 2 && set + glyph + counted_length(n - 1) < best) {
     best = set + glyph + counted_length(n - 1);
     way = RunWay::repeat;
@@ -642,16 +643,66 @@ void TerminalScreen::place_cursor(std::string& out, const Frame& frame, int rows
     return;
   }
   move_to(out, frame.cursor_row, frame.cursor_column);
-  if (traits_.cursor_style && (!shape_sent_ || cursor_shape_ != frame.cursor)) {
-    // Blinking, as the PC's cursor blinks.
-    out += frame.cursor == CursorShape::block ? "\x1b[1 q" : "\x1b[3 q";
-    cursor_shape_ = frame.cursor;
-    shape_sent_ = true;
+  // The PC's own underline is the terminal's own cursor, whatever its user
+  // made that; a block a program sets goes out as one, blinking as the
+  // PC's cursor blinks, and the terminal's default comes back after it.
+  bool shaped = frame.cursor == CursorShape::block;
+  if (traits_.cursor_style && shaped != shaped_) {
+    out += shaped ? "\x1b[1 q" : kCursorStyleReset;
+    shaped_ = shaped;
   }
   if (cursor_visible_ != 1) {
     out += traits_.show_cursor;
     cursor_visible_ = 1;
   }
+}
+
+std::string TerminalScreen::leave_behind(const Frame& frame) {
+  // The PC's black is the screen's background and its grey on black plain
+  // text: in the terminal's own colours they read as its other lines do.
+  auto shown = [this](uint32_t look) {
+    CellStyle s;
+    if (is_blank(look)) {
+      s.background = blank_background(look);
+    } else {
+      s = style_of(look);
+    }
+    if (s.background == 0) s.background = -1;
+    if (s.background < 0 && s.foreground == 7) s.foreground = -1;
+    return s;
+  };
+  // The terminal handed back has its pen reset and its own characters.
+  pen_ = CellStyle{};
+  pen_known_ = true;
+  in_alternate_ = false;
+  std::string out;
+  bool any = false;
+  const int last_row = std::clamp(frame.cursor_row, 0, kRows - 1);
+  for (int r = 0; r <= last_row; ++r) {
+    std::array<uint32_t, kColumns> looks;
+    for (int c = 0; c < kColumns; ++c) {
+      looks[size_t(c)] = look_of(frame.cells[size_t(r * kColumns + c)], frame.mono);
+    }
+    int end = kColumns;
+    while (end > 0 && is_blank(looks[size_t(end - 1)]) && shown(looks[size_t(end - 1)]).background < 0) --end;
+    for (int c = 0; c < end; ++c) {
+      uint32_t look = looks[size_t(c)];
+      CellStyle s = shown(look);
+      // Any pen of its background draws a blank.
+      bool pen_draws = is_blank(look) && pen_.background == s.background && !pen_.reverse && !pen_.underline;
+      if (!pen_draws) set_style(out, s);
+      put_look(out, look);
+    }
+    leave_alternate_chars(out);
+    // Lines the terminal opens below take the pen's background.
+    set_style(out, CellStyle{});
+    any |= end > 0;
+    // A row that filled a terminal without the deferred wrap has moved the
+    // cursor to the next line already.
+    bool wrapped = traits_.margin_trap && end > 0 && end % std::max(columns_, 1) == 0;
+    if (!wrapped) out += "\r\n";
+  }
+  return any ? out : std::string();
 }
 
 bool TerminalScreen::line_feeds_move(int from, int to) const {

@@ -47,6 +47,9 @@ struct Frame {
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
+// DECSCUSR 0: the terminal's own cursor, as its user set it up.
+inline constexpr const char* kCursorStyleReset = "\x1b[0 q";
+
 struct TerminalTraits {
   int colours = 8;
   bool scroll_region = true;     // DECSTBM, so a shifted block of rows scrolls
@@ -54,7 +57,7 @@ struct TerminalTraits {
   bool erase_in_pen = false;     // back colour erase: opened lines take the pen's background
   bool erase_characters = false; // ECH
   bool erase_to_line_end = false;  // EL
-  bool repeat = false;           // REP repeats the last character
+  bool repeat = false;           // REP repeats the last character, one written as a byte
   bool margin_trap = false;      // auto margins without the VT100's deferred wrap
   bool cursor_style = false;     // DECSCUSR
   std::string hide_cursor = "\x1b[?25l";
@@ -69,8 +72,9 @@ struct TerminalTraits {
 // Only the cells that change go out, each run of them in the cheapest form
 // the terminal has: blanks in the background the pen has where it erases in
 // it (a first frame cleared in the background most of its blanks show, EL
-// and ECH), a run of one character by REP, and rows that moved by scrolling
-// a region, which stays set for the next frame that scrolls it.
+// and ECH), a run of one character written as one byte by REP, and rows
+// that moved by scrolling a region, which stays set for the next frame that
+// scrolls it.
 // A scroll of the rows top..bottom by shift rows: up for a positive shift,
 // the picture of row r + shift coming to row r.
 struct ScrollPlan {
@@ -92,6 +96,19 @@ class TerminalScreen {
   // The bytes that turn the terminal's picture into the frame; empty when
   // the terminal shows it already.
   std::string update(const Frame& frame);
+
+  // Whether the terminal's cursor has a shape of the program's (a block)
+  // rather than its own; kCursorStyleReset gives it its own again.
+  bool cursor_shaped() const { return shaped_; }
+  // The terminal's cursor was given its own shape back (on a stop).
+  void cursor_given_back() { shaped_ = false; }
+
+  // Once the program has ended and the terminal's own screen is back: the
+  // frame's rows down to the cursor's, in their colours, with the blanks
+  // that end them left out, each ending in CR LF, so that what comes next
+  // (the shell's prompt) follows them as on the PC. Empty when those rows
+  // show nothing.
+  std::string leave_behind(const Frame& frame);
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
@@ -153,8 +170,7 @@ class TerminalScreen {
   int at_row_ = -1, at_column_ = -1;  // column 80 after the last cell of a row
   int region_top_ = -1, region_bottom_ = -1;  // -1: unknown
   int cursor_visible_ = -1;           // -1 unknown, 0 hidden, 1 shown
-  CursorShape cursor_shape_ = CursorShape::hidden;  // last shape sent
-  bool shape_sent_ = false;
+  bool shaped_ = false;               // a block sent, and not taken back
   std::array<std::array<char, 4>, 256> glyphs_{};
   std::array<uint8_t, 256> glyph_lengths_{};
   std::array<bool, 256> alternate_{};  // drawn from the alternate character set

@@ -102,15 +102,18 @@ void TerminalSession::leave() {
   if (!entered_) return;
   entered_ = 0;
   if (mouse_) write_all(out_, sequences_.mouse_off.data(), sequences_.mouse_off.size());
+  if (shaped_) write_all(out_, sequences_.cursor_reset.data(), sequences_.cursor_reset.size());
+  shaped_ = 0;
   write_all(out_, sequences_.leave.data(), sequences_.leave.size());
   ::tcsetattr(in_, TCSADRAIN, &saved_);
 }
 
-void TerminalSession::close() {
+void TerminalSession::close(const std::string& after) {
   if (!open_) return;
   bool was_entered = entered_;
   leave();
   open_ = 0;
+  write_all(out_, after.data(), after.size());
   // Keys and mouse reports still in flight belong to the program, not to
   // the shell that gets the terminal back.
   if (was_entered) ::tcflush(in_, TCIFLUSH);

@@ -19,6 +19,7 @@ class TerminalSession {
     std::string leave;      // the same undone
     std::string mouse_on;   // mouse reporting, while the program uses the mouse
     std::string mouse_off;
+    std::string cursor_reset;  // the terminal's own cursor shape again
   };
 
   TerminalSession() = default;
@@ -28,9 +29,11 @@ class TerminalSession {
 
   // Takes the terminal of in_fd/out_fd; false with a message when it cannot.
   bool open(int in_fd, int out_fd, Sequences sequences, std::string& error);
-  // Gives the terminal back for good: leave(), pending input dropped so it
-  // does not reach the shell, stderr replayed. Safe to call again.
-  void close();
+  // Gives the terminal back for good: leave(), then `after` written to the
+  // terminal's own screen (what the program leaves there), pending input
+  // dropped so it does not reach the shell, stderr replayed. Safe to call
+  // again.
+  void close(const std::string& after = {});
 
   // Raw mode and the enter sequence; nothing when entered already or closed.
   void enter();
@@ -41,6 +44,11 @@ class TerminalSession {
   // again; leaving turns it off. Called with the terminal signals blocked.
   void report_mouse(bool on);
   bool reporting_mouse() const { return mouse_ != 0; }
+  // Whether the cursor has a shape of the program's, which leaving puts
+  // back with cursor_reset (and forgets). Set with the terminal signals
+  // blocked, after the bytes that shaped it.
+  void set_cursor_shaped(bool shaped) { shaped_ = shaped ? 1 : 0; }
+  bool cursor_shaped() const { return shaped_ != 0; }
 
   // What went to stderr while the screen was taken, written to the real
   // stderr, which is put back.
@@ -64,6 +72,7 @@ class TerminalSession {
   volatile sig_atomic_t open_ = 0;
   volatile sig_atomic_t entered_ = 0;
   volatile sig_atomic_t mouse_ = 0;
+  volatile sig_atomic_t shaped_ = 0;
   int saved_stderr_ = -1;  // the real stderr while fd 2 goes to held_stderr_
   int held_stderr_ = -1;
   int wake_read_ = -1, wake_write_ = -1;

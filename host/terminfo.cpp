@@ -60,9 +60,10 @@ std::optional<TerminalDescription> describe_terminal_type(const std::string& typ
   d.hide_cursor = string_cap("civis");
   d.show_cursor = string_cap("cnorm");
   d.bell_sequence = string_cap("bel");
+  d.clear_sequence = string_cap("clear");
+  // Se is no help in giving the cursor back: xterm's entry makes it a
+  // steady block, whatever the user's cursor was.
   d.cursor_style = !string_cap("Ss").empty();
-  d.cursor_style_reset = string_cap("Se");
-  if (d.cursor_style && d.cursor_style_reset.empty()) d.cursor_style_reset = "\x1b[0 q";
   d.colours = tigetnum("colors");
   d.scroll_region = !string_cap("csr").empty();
   d.back_colour_erase = flag_cap("bce");

@@ -16,7 +16,7 @@ struct TerminalDescription {
   std::string keypad_on, keypad_off;             // smkx, rmkx
   std::string hide_cursor, show_cursor;          // civis, cnorm
   std::string bell_sequence;
-  std::string cursor_style_reset;                // Se; empty without DECSCUSR
+  std::string clear_sequence;                    // clear
   bool cursor_style = false;                     // Ss
   int colours = 0;
   bool scroll_region = false;                    // csr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "platform/bios/video.h"
 #include "viewer/book_layout.h"
 #include "viewer/fixed_texts.h"
 
@@ -69,6 +70,7 @@ std::vector<uint8_t> common_image_bytes() {
   put(image, kDisplaySegment, 0xB800);
   put(image, kWindowRows, kDefaultWindowRows);
   put(image, kFrameRows, kDefaultFrameRows);
+  static_assert(kDefaultScreenCells == platform::kScreenRows * platform::kScreenColumns);
   put(image, kScreenCells, kDefaultScreenCells);
   put(image, kBarWidth, kDefaultBarWidth);
   put(image, kRowClearWidth, kDefaultRowClearWidth);
@@ -113,7 +115,7 @@ std::vector<uint8_t> common_image_bytes() {
 uint16_t title_position_for(size_t title_length) {
   // Centred in the top edge. A title too long for that starts at column 1,
   // next to the corner, instead of at a negative column off the row.
-  long column = (79 - long(title_length)) / 2;
+  long column = (platform::kScreenColumns - 1 - long(title_length)) / 2;
   return uint16_t(2 * std::max(1L, column));
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/bios/video.h"
 #include "platform/dos/records.h"
 
 namespace interp {
@@ -111,8 +112,9 @@ void write_engine_values(Writer& w, const BuildOptions& o) {
   using Exec = platform::ExecParameterBlock;
   w.set(platform::field_at(L::kExecParameterBlock, Exec::kFcb1), {0, 0x5C});
   w.set(platform::field_at(L::kExecParameterBlock, Exec::kFcb2), {0, 0x6C});
-  w.set(L::kWindowWidth, 80);
-  w.set(L::kWindowHeight, 25);
+  // The current window starts as the whole screen.
+  w.set(L::kWindowWidth, platform::kScreenColumns);
+  w.set(L::kWindowHeight, platform::kScreenRows);
   for (const EngineMessage& m : kMessages) {
     for (size_t i = 0; i < m.text.size(); ++i) w.put8(uint16_t(m.offset + i), uint8_t(m.text[i]));
   }

@@ -26,8 +26,8 @@ namespace interp {
 
 namespace {
 
-// The handler behind each command number. Commands of modules that are not
-// written yet have none, so their lines do nothing.
+// The handler behind each command number; a slot no module fills has none,
+// so a line that reaches it does nothing.
 CommandHandler handler_of(CommandId id) {
   switch (id) {
     case CommandId::no_op: return no_op_command;

@@ -164,6 +164,11 @@ void run(platform::Machine& m, uint16_t psp) {
     if (k == host::keys::kDown && selected + 1 < count) ++selected;
     if (k == host::keys::kUp && selected > 0) --selected;
     if (k == host::keys::kEnter && selected < count) chapter_view(m, book, book.chapters[size_t(selected)]);
+    if ((k & 0xFF) == 'b' || (k & 0xFF) == 'u') {
+      // The cursor on the title line, a block or the PC's own underline.
+      platform::bios::set_cursor(m, 0, 0x0002);
+      platform::bios::set_cursor_shape(m, (k & 0xFF) == 'b' ? 0x0007 : 0x0607);
+    }
     if ((k & 0xFF) == 'w') {
       busy_wait(m);
       book.title += " (waited)";

@@ -41,12 +41,16 @@ TEST(TerminalFloor, UpdatesCountedByHand) {
   }
   {
     host::Frame f = grey;
-    for (int c = 0; c < kColumns; ++c) put(f, 3, c, 0xCD, 0x07);
-    // CSI 4H, one double line (3 bytes of UTF-8) and CSI 79b.
-    cases.push_back({"a row of double lines, repeated", f, {}, 4 + 3 + 5});
+    for (int c = 0; c < kColumns; ++c) put(f, 3, c, '-', 0x07);
+    // CSI 4H, one dash and CSI 79b.
+    cases.push_back({"a row of dashes, repeated", f, {}, 4 + 1 + 5});
     FloorTerminal no_repeat;
     no_repeat.repeat = false;
-    cases.push_back({"the same written out", f, no_repeat, 4 + 240});
+    cases.push_back({"the same written out", f, no_repeat, 4 + 80});
+    for (int c = 0; c < kColumns; ++c) put(f, 3, c, 0xCD, 0x07);
+    // REP takes one byte: the double lines (3 bytes of UTF-8 each) are
+    // written out.
+    cases.push_back({"a row of double lines", f, {}, 4 + 240});
   }
   {
     host::Frame f = grey;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "apps/bookdisk/options.h"
 #include "platform/cp437.h"
 #include "support/pty_run.h"
 #include "support/read_file.h"
@@ -206,6 +208,124 @@ TEST(TerminalFrontEnd, TheScreenIsTakenAndGivenBack) {
   EXPECT_NE(run.output().find("\x1b[?25h", title), std::string::npos);
 }
 
+// Each REP (CSI n b) in the output and whether the glyph it repeats was
+// written as one byte of the terminal's own characters: not a UTF-8
+// sequence, not a character of the line-drawing set (ESC ( 0 or SO).
+struct Repeats {
+  int one_byte = 0;
+  std::vector<std::string> wider;  // what came before the REPs that repeat more
+};
+Repeats repeats_in(const std::string& out) {
+  Repeats r;
+  std::string last;  // the glyph just written, empty after anything else
+  bool g0_drawing = false, g1_drawing = false, shifted = false;
+  for (size_t i = 0; i < out.size();) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c == 0x1b && i + 2 < out.size() && (out[i + 1] == '(' || out[i + 1] == ')')) {
+      (out[i + 1] == '(' ? g0_drawing : g1_drawing) = out[i + 2] == '0';
+      last.clear();
+      i += 3;
+    } else if (c == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+      size_t end = out.find_first_not_of("0123456789;?<> ", i + 2);
+      if (end == std::string::npos) break;
+      if (out[end] == 'b') {
+        if (last.size() == 1) {
+          ++r.one_byte;
+        } else {
+          size_t from = i >= 8 ? i - 8 : 0;
+          r.wider.push_back(testing::PrintToString(out.substr(from, end + 1 - from)));
+        }
+      }
+      last.clear();
+      i = end + 1;
+    } else if (c < 0x20 || c == 0x1b) {
+      if (c == 0x0E || c == 0x0F) shifted = c == 0x0E;
+      last.clear();
+      ++i;
+    } else {
+      size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      last = out.substr(i, len);
+      // A line-drawing character goes out as one byte but is no byte of
+      // the terminal's own set.
+      if ((shifted ? g1_drawing : g0_drawing) && len == 1) last += "(drawing)";
+      i += len;
+    }
+  }
+  return r;
+}
+
+TEST(TerminalFrontEnd, OnlyAGlyphOfOneByteIsRepeated) {
+  // A book's frames are rows of double lines, in UTF-8 or, in a locale
+  // without it, in the terminal's line-drawing set.
+  const PtyRun::Environment locales[] = {{{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}},
+                                         {{"LANG", "C"}, {"LC_ALL", "C"}}};
+  for (const PtyRun::Environment& locale : locales) {
+    SCOPED_TRACE(locale[0].second);
+    PtyRun run({BOOKDISK_BIN, GARDEN_BOOK}, locale);
+    ASSERT_TRUE(run.wait_for("A Small Garden", 5000));
+    for (const char* key : {"\r", "\x1b[6~", "\x1b[B", "\x1b"}) {
+      run.send(key);
+      run.drain(200);
+    }
+    run.send("\x1b");
+    ASSERT_TRUE(run.wait_exit(5000));
+    Repeats r = repeats_in(run.output());
+    EXPECT_GT(r.one_byte, 0);  // blanks and ASCII runs are still repeated
+    EXPECT_TRUE(r.wider.empty()) << r.wider.size() << " REPs of a wider glyph, the first after "
+                                 << r.wider.front();
+  }
+}
+
+// The cursor shapes (DECSCUSR) in the output, in order.
+std::vector<std::string> cursor_shapes(const std::string& out) {
+  std::vector<std::string> shapes;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 2)) {
+    size_t end = out.find_first_not_of("0123456789", at + 2);
+    if (end + 1 < out.size() && out.compare(end, 2, " q") == 0) shapes.push_back(out.substr(at, end + 2 - at));
+  }
+  return shapes;
+}
+
+TEST(TerminalFrontEnd, TheCursorsShapeChangesOnlyWhereTheProgramSetsOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> keys;  // sent, and the title line after it
+    std::vector<std::string> shapes;
+  };
+  // The demo book's b shows a block cursor, u the PC's underline: the
+  // terminal's own cursor stands for that, whatever shape its user gave it.
+  const Case cases[] = {
+      {"the underline", {{"u", "key 1675"}}, {}},
+      {"a block, given back at the end", {{"b", "key 3062"}}, {"\x1b[1 q", "\x1b[0 q"}},
+      {"a block, then the underline", {{"b", "key 3062"}, {"u", "key 1675"}}, {"\x1b[1 q", "\x1b[0 q"}},
+      {"no cursor at all", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Watched w({DEMO_RUNNER_BIN, DEMO_BOOK});
+    ASSERT_TRUE(w.title_shows("key 0000"));
+    for (const auto& [key, shown] : c.keys) {
+      w.run.send(key);
+      ASSERT_TRUE(w.title_shows(shown)) << w.vt.row_text(0);
+    }
+    w.run.send("\x1b");
+    ASSERT_TRUE(w.run.wait_exit(5000));
+    EXPECT_EQ(cursor_shapes(w.run.output()), c.shapes);
+  }
+  // A book hides the cursor and puts back the one it found; a menu ends
+  // with the PC's underline.
+  std::vector<std::vector<std::string>> programs = {{BOOKDISK_BIN, GARDEN_BOOK},
+                                                    {BOOKDISK_BIN, std::string(DISK1_DIR) + "/CHOOSER1.COM", "K"}};
+  for (const std::vector<std::string>& argv : programs) {
+    SCOPED_TRACE(argv[1]);
+    PtyRun run(argv);
+    run.drain(1000);
+    run.send("\x1b");
+    ASSERT_TRUE(run.wait_exit(10000));
+    EXPECT_EQ(cursor_shapes(run.output()), std::vector<std::string>{});
+  }
+}
+
 // The rows of a frame as the terminal shows them.
 std::vector<std::string> rows_of(const host::Frame& f) {
   std::vector<std::string> rows;
@@ -284,6 +404,88 @@ TEST(TerminalFrontEnd, TheChapterViewOfASixtyLineChapterIsDrawnNearItsFloor) {
   run.send("\x1b");
   ASSERT_TRUE(run.wait_exit(5000));
 }
+
+// Reads until the program has written nothing for a while: it waits.
+void settle(PtyRun& run) {
+  while (!run.drain(300).empty()) {
+  }
+}
+
+std::string trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+// A terminal with a screen of its own for the program, and one without.
+class LastScreen : public testing::TestWithParam<std::string> {};
+
+TEST_P(LastScreen, AProgramsLastScreenStaysInTheTerminalsOwnScreen) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::vector<std::string> keys;  // each sent once the program waits
+    std::string script;             // the same keys for a scripted run
+  };
+  const std::string disk = DISK1_DIR;
+  const Case cases[] = {
+      {"a menu's goodbye", disk + "/CHOOSER1.COM", {"K"}, {"\x1b"}, "wait:1 Esc wait:5"},
+      {"the information program's last line", disk + "/DISKINFO.COM", {}, {" ", " "}, "wait:1 Space wait:1 Space"},
+      {"a command of the shell", disk + "/COMMAND.COM", {"/C", "ECHO", "hello"}, {}, ""},
+      {"a book, which puts back the blank screen it found", GARDEN_BOOK, {}, {"\x1b"}, "wait:1 Esc"},
+  };
+  const std::string term = GetParam();
+  const bool alternate = term != "vt100";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {BOOKDISK_BIN, c.program};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    PtyRun run(argv, {{"TERM", term}});
+    for (const std::string& key : c.keys) {
+      settle(run);
+      run.send(key);
+    }
+    ASSERT_TRUE(run.wait_exit(10000));
+    // The shell's line with the command, and the terminal's cursor below it.
+    VtModel vt(40, 80);
+    vt.write("$ bookdisk\r\n" + run.output());
+    EXPECT_FALSE(vt.in_alternate());
+    EXPECT_TRUE(vt.unknown().empty()) << vt.unknown().front();
+
+    host::Frame last = testing_support::frame_after(c.program, c.script, bookdisk::command_tail(c.arguments));
+    std::vector<std::string> want = rows_of(last);
+    want.resize(size_t(last.cursor_row + 1));
+    for (std::string& row : want) row = trimmed(row);
+    bool blank = std::all_of(want.begin(), want.end(), [](const std::string& r) { return r.empty(); });
+    if (blank) want.clear();
+    // Where the terminal had no screen to go back to, the program's frame
+    // is cleared away first, the shell's line with it.
+    std::vector<std::string> shown;
+    if (alternate) shown.push_back("$ bookdisk");
+    shown.insert(shown.end(), want.begin(), want.end());
+    for (size_t r = 0; r < 40; ++r) {
+      EXPECT_EQ(trimmed(vt.row_text(int(r))), r < shown.size() ? shown[r] : "") << "row " << r;
+    }
+    // The shell's prompt comes on the line after them.
+    EXPECT_EQ(vt.cursor_row(), int(shown.size()));
+    EXPECT_EQ(vt.cursor_column(), 0);
+    if (!alternate) continue;
+    // In their colours, the PC's black being the terminal's background.
+    for (int r = 0; r < int(want.size()); ++r) {
+      for (int col = 0; col < 80; ++col) {
+        uint8_t attribute = uint8_t(last.cells[size_t(r * 80 + col)] >> 8);
+        int8_t background = host::colour_style(attribute, 16).background;
+        EXPECT_EQ(vt.at(r + 1, col).style.background, background == 0 ? -1 : background)
+            << "row " << r << " column " << col;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LastScreen, testing::Values("xterm-256color", "vt100"),
+                         [](const testing::TestParamInfo<std::string>& p) {
+                           return p.param == "vt100" ? std::string("vt100") : std::string("xterm");
+                         });
 
 // A print command that reads its input to the end and then takes about
 // five seconds; a SIGTERM that reaches it leaves a mark in dir.

@@ -267,7 +267,8 @@ TEST(TerminalScreen, EditsShiftsAndCursorMovesKeepTheTerminalInStep) {
         ASSERT_TRUE(vt.cursor_visible());
         ASSERT_EQ(vt.cursor_row(), f.cursor_row);
         ASSERT_EQ(vt.cursor_column(), f.cursor_column);
-        ASSERT_EQ(vt.cursor_style(), f.cursor == CursorShape::block ? 1 : 3);
+        // A block blinks as the PC's; the underline is the terminal's own cursor.
+        ASSERT_EQ(vt.cursor_style(), f.cursor == CursorShape::block ? 1 : 0);
       } else {
         ASSERT_FALSE(vt.cursor_visible());
       }
@@ -315,6 +316,7 @@ TEST(TerminalScreen, RunsOfACellGoOutAsRepeatsAndErases) {
   for (uint16_t& cell : grey.cells) cell = 0x1778;  // x, grey on blue
   grey.cursor = CursorShape::hidden;
   std::string double_lines(78, char(0xCD));
+  std::string dashes(78, '-');
   std::string ends = std::string(10, 'x') + std::string(60, ' ') + std::string(10, 'y');
   TerminalTraits no_repeat = xterm_like();
   no_repeat.repeat = false;
@@ -327,9 +329,10 @@ TEST(TerminalScreen, RunsOfACellGoOutAsRepeatsAndErases) {
     std::string wanted;  // in the update's bytes
   };
   const Case cases[] = {
-      {"a row of double lines: one and REP", xterm_like(), row_of(grey, 5, double_lines, 0x17),
-       "\x1b[6H" + glyph(0xCD) + "\x1b[77b"},
-      {"the same without REP", no_repeat, row_of(grey, 5, double_lines, 0x17),
+      {"a row of dashes: one and REP", xterm_like(), row_of(grey, 5, dashes, 0x17), "\x1b[6H-\x1b[77b"},
+      {"the same without REP", no_repeat, row_of(grey, 5, dashes, 0x17), "\x1b[6H" + dashes},
+      // REP takes one byte: a glyph of three is written out.
+      {"a row of double lines, written out", xterm_like(), row_of(grey, 5, double_lines, 0x17),
        "\x1b[6H" + [] { std::string s; for (int i = 0; i < 78; ++i) s += glyph(0xCD); return s; }()},
       {"a row gone blank: EL in the blue", xterm_like(), row_of(grey, 7, "", 0x17), "\x1b[8H\x1b[K"},
       {"blanks in the middle: ECH, then on", no_repeat, row_of(grey, 9, ends, 0x17),

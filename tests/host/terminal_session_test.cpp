@@ -45,7 +45,7 @@ TEST_F(TerminalSessionTest, TakesTheTerminalRawAndGivesItBackWithWhatStderrHeld)
   ASSERT_EQ(::tcgetattr(slave_, &before), 0);
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", ""}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", "", ""}, error)) << error;
   EXPECT_TRUE(session.entered());
 
   termios raw{};
@@ -58,14 +58,15 @@ TEST_F(TerminalSessionTest, TakesTheTerminalRawAndGivesItBackWithWhatStderrHeld)
   ASSERT_EQ(::write(2, message, sizeof message - 1), ssize_t(sizeof message - 1));
   EXPECT_EQ(read_all(master_), "<enter>");  // the message waits
 
-  session.close();
+  session.close("<last screen>");
   termios after{};
   ::tcgetattr(slave_, &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
-  // The output processing is back: the message's LF comes as CR LF.
-  EXPECT_EQ(read_all(master_), "<leave>bookdisk: a message\r\n");
+  // What the program leaves on the screen, then the message; the output
+  // processing is back: the message's LF comes as CR LF.
+  EXPECT_EQ(read_all(master_), "<leave><last screen>bookdisk: a message\r\n");
   session.close();  // again: nothing more
   EXPECT_EQ(read_all(master_), "");
 }
@@ -73,7 +74,7 @@ TEST_F(TerminalSessionTest, TakesTheTerminalRawAndGivesItBackWithWhatStderrHeld)
 TEST_F(TerminalSessionTest, LeaveAndEnterAgainForAStop) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", ""}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", "", ""}, error)) << error;
   session.leave();
   session.leave();
   EXPECT_FALSE(session.entered());
@@ -83,10 +84,26 @@ TEST_F(TerminalSessionTest, LeaveAndEnterAgainForAStop) {
   EXPECT_EQ(read_all(master_), "<enter><leave><enter><leave>");
 }
 
+TEST_F(TerminalSessionTest, TheCursorsOwnShapeComesBackOnlyAfterTheProgramShapedIt) {
+  TerminalSession session;
+  std::string error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "", "", "<own cursor>"}, error)) << error;
+  session.leave();  // never shaped: nothing to give back
+  session.enter();
+  session.set_cursor_shaped(true);
+  session.leave();  // a stop: the shell gets its own cursor
+  EXPECT_FALSE(session.cursor_shaped());
+  session.enter();
+  session.set_cursor_shaped(true);
+  session.set_cursor_shaped(false);  // the program's cursor was put back already
+  session.close();
+  EXPECT_EQ(read_all(master_), "<enter><leave><enter><own cursor><leave><enter><leave>");
+}
+
 TEST_F(TerminalSessionTest, MouseReportingGoesOnAndOffAndAroundAStop) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "<on>", "<off>"}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"<enter>", "<leave>", "<on>", "<off>", ""}, error)) << error;
   EXPECT_FALSE(session.reporting_mouse());
   session.report_mouse(true);
   session.report_mouse(true);
@@ -105,7 +122,7 @@ TEST_F(TerminalSessionTest, MouseReportingGoesOnAndOffAndAroundAStop) {
 TEST_F(TerminalSessionTest, PendingInputIsDroppedAtTheEnd) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"", "", "", ""}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"", "", "", "", ""}, error)) << error;
   ASSERT_EQ(::write(master_, "\x1b[<0;1;1M", 9), 9);  // a late mouse report
   ::usleep(20000);
   session.close();
@@ -116,7 +133,7 @@ TEST_F(TerminalSessionTest, PendingInputIsDroppedAtTheEnd) {
 TEST_F(TerminalSessionTest, TheSelfPipeWakesThePoll) {
   TerminalSession session;
   std::string error;
-  ASSERT_TRUE(session.open(slave_, slave_, {"", "", "", ""}, error)) << error;
+  ASSERT_TRUE(session.open(slave_, slave_, {"", "", "", "", ""}, error)) << error;
   session.wake(TerminalSession::kResized);
   pollfd p{session.wake_fd(), POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 0), 1);

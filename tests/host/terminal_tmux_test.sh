@@ -7,6 +7,7 @@
 # a crash (SIGSEGV), a resize to 60x20 and back, a file that is no program
 # (the message shows after the screen is given back), and a locale without
 # UTF-8 (LANG=C): the terminal's own line drawing and no byte above 7Fh.
+# With TMUX_PANE_TERM set, the pane's terminal type is that one.
 #
 #   terminal_tmux_test.sh RUNNER IMAGE KEY...    (key script names)
 # Exit status 77 (skipped) when tmux is not installed.
@@ -128,7 +129,17 @@ start_pane
 tm pipe-pane -o "cat > '$work/bytes'"
 run_in_pane "env LANG=C LC_ALL=C $runner $image; echo status=\$?"
 alternate_pane() { tm capture-pane -p -e | sed -e 's/\x1b\[[0-9;]*m//g' -e 's/[\x0e\x0f]//g' | normalize; }
-want=$(dump_after "" | sed 'y/┌┐└┘─│├┤┬┴┼╔╗╚╝═║←→↑↓/lkmjqxtuwvnlkmjqx,+-./')
+# The arrows are line drawing where the pane's terminal type has them
+# (screen's entry does, xterm's not), else ASCII.
+pane_term=${TMUX_PANE_TERM:-$(tm show-options -gv default-terminal)}
+acsc=$(tput -T "$pane_term" acsc 2>/dev/null || true)
+drawn() {  # VT100-letter ascii
+  local i
+  for ((i = 0; i < ${#acsc}; i += 2)); do [ "${acsc:i:1}" = "$1" ] && { echo "$1"; return; }; done
+  echo "$2"
+}
+arrows="$(drawn , '<')$(drawn + '>')$(drawn - '^')$(drawn . 'v')"
+want=$(dump_after "" | sed "y/┌┐└┘─│├┤┬┴┼╔╗╚╝═║←→↑↓/lkmjqxtuwvnlkmjqx$arrows/")
 for i in $(seq 1 600); do
   [ "$(alternate_pane)" = "$want" ] && break
   sleep 0.05

@@ -1,9 +1,11 @@
 #pragma once
 // A small model of an ECMA-48 terminal (the xterm subset TerminalScreen
 // writes: cursor moves, erases, repeat, scroll regions and scrolls, SGR, the
-// VT100 line-drawing set as G0 or G1), so tests can check what a terminal
-// would show after the bytes.
-// Anything outside the subset is recorded in `unknown`.
+// VT100 line-drawing set as G0 or G1, and the alternate screen of xterm's
+// mode 1049), so tests can check what a terminal would show after the bytes.
+// The modes that change no picture (keypad, mouse reports, the title stack)
+// are taken and dropped; anything else outside the subset is recorded in
+// `unknown`.
 
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ class VtModel {
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_style() const { return cursor_style_; }
+  // Whether the alternate screen shows; the cells are those of the screen
+  // that shows.
+  bool in_alternate() const { return alternate_; }
   const std::vector<std::string>& unknown() const { return unknown_; }
   // How many times rows have moved up or down (line feeds at the bottom
   // margin, reverse indexes at the top, SU and SD).
@@ -147,6 +152,7 @@ class VtModel {
       }
       return i + 2;
     }
+    if (b[i + 1] == '=' || b[i + 1] == '>') return i + 2;  // the keypad's modes
     if ((b[i + 1] == '(' || b[i + 1] == ')') && i + 2 < b.size()) {
       // Designates the line-drawing set (0) or ASCII (B) as G0 or G1.
       bool& set = b[i + 1] == '(' ? g0_drawing_ : g1_drawing_;
@@ -189,6 +195,9 @@ class VtModel {
     auto arg = [&](size_t k, int d) { return k < n.size() && n[k] >= 0 ? n[k] : d; };
     if (p == "?25" && f == 'l') return void(cursor_visible_ = false);
     if (p == "?25" && f == 'h') return void(cursor_visible_ = true);
+    if (p == "?1049" && (f == 'h' || f == 'l')) return switch_screen(f == 'h');
+    if (!p.empty() && p[0] == '?' && (f == 'h' || f == 'l')) return;  // keypad, mouse reports
+    if (f == 't') return;  // the title stack
     if (!p.empty() && p.back() == ' ' && f == 'q') return void(cursor_style_ = arg(0, 0));
     switch (f) {
       case 'H':
@@ -210,7 +219,10 @@ class VtModel {
       case 'X':
         return blank_cells(row_, column_, column_ + arg(0, 1));
       case 'b': {
-        if (repeatable_.empty()) break;
+        // tmux and terminfo's rep repeat a single byte: after a glyph of
+        // more (a line-drawing character included), a terminal shows
+        // something else.
+        if (repeatable_.empty() || repeatable_.size() > 1) break;
         std::string g = repeatable_;
         for (int k = arg(0, 1); k > 0; --k) print(g);
         return;
@@ -232,6 +244,11 @@ class VtModel {
           for (int r = 0; r < rows_; ++r) blank_row(r);
           return;
         }
+        if (arg(0, 0) == 0) {
+          blank_cells(row_, column_, columns_);
+          for (int r = row_ + 1; r < rows_; ++r) blank_row(r);
+          return;
+        }
         break;
       case 'm':
         for (size_t k = 0; k < n.size(); ++k) sgr(n[k] < 0 ? 0 : n[k]);
@@ -240,6 +257,24 @@ class VtModel {
         break;
     }
     unknown_.push_back("CSI " + p + f);
+  }
+
+  // Mode 1049: the cursor saved and the alternate screen cleared, or the
+  // normal screen back with the cursor where it was.
+  void switch_screen(bool to_alternate) {
+    if (to_alternate == alternate_) return;
+    alternate_ = to_alternate;
+    if (to_alternate) {
+      saved_row_ = row_;
+      saved_column_ = column_;
+      other_cells_ = cells_;
+      for (Cell& c : cells_) c = Cell{};
+    } else {
+      cells_.swap(other_cells_);
+      row_ = saved_row_;
+      column_ = saved_column_;
+    }
+    wrap_ = false;
   }
 
   void sgr(int code) {
@@ -263,6 +298,9 @@ class VtModel {
   int rows_, columns_;
   bool bce_;
   std::vector<Cell> cells_;
+  bool alternate_ = false;
+  std::vector<Cell> other_cells_;  // the normal screen while the alternate shows
+  int saved_row_ = 0, saved_column_ = 0;
   int row_ = 0, column_ = 0;
   bool wrap_ = false;
   std::string last_glyph_, repeatable_;  // what REP repeats

@@ -1,7 +1,8 @@
 #pragma once
-// A program run in a pseudo-terminal (80x25, TERM=xterm-256color), for the
-// tests and benchmarks of the terminal front end: send it bytes, read what
-// it draws, see its CPU time and how it ended.
+// A program run in a pseudo-terminal (80x25, TERM=xterm-256color and a
+// UTF-8 locale unless the environment given says otherwise), for the tests
+// and benchmarks of the terminal front end: send it bytes, read what it
+// draws, see its CPU time and how it ended.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -24,7 +26,9 @@ class PtyRun {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit PtyRun(const std::vector<std::string>& argv) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+
+  explicit PtyRun(const std::vector<std::string>& argv, const Environment& environment = {}) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -33,6 +37,7 @@ class PtyRun {
     if (pid_ == 0) {
       ::setenv("TERM", "xterm-256color", 1);
       ::setenv("LANG", "C.UTF-8", 1);
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);

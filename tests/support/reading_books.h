@@ -82,8 +82,10 @@ inline std::filesystem::path write_book(const std::filesystem::path& dir, const 
   return file;
 }
 
-// The frame a scripted run of the book shows once the keys are used up.
-inline host::Frame frame_after(const std::filesystem::path& book, const std::string& keys) {
+// The frame a scripted run of the book (or another program, with its
+// command tail) shows once the keys are used up or the program has ended.
+inline host::Frame frame_after(const std::filesystem::path& book, const std::string& keys,
+                               const std::string& tail = "") {
   std::string error;
   auto script = host::parse_key_script(keys, error);
   if (!script) {
@@ -97,7 +99,7 @@ inline host::Frame frame_after(const std::filesystem::path& book, const std::str
   scripted.attach(machine);
   bookdisk::register_program_kinds(machine.dos());
   try {
-    machine.run_program(o.program, "");
+    machine.run_program(o.program, tail);
   } catch (const platform::HostStop&) {
   }
   return host::capture_frame(machine, false);

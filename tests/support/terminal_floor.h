@@ -3,11 +3,11 @@
 // to turn what it shows into the next frame when only the cells that change
 // are written, with the cheapest cursor moves (CUP, CUF, CUB, CUD, CHA, CR,
 // LF), erases in the pen's background (EL, ECH, and ED for a first frame),
-// repeats (REP) and colour changes (SGR, the shorter of the changed codes and
-// a reset with the wanted ones), and, for rows that moved, one scroll of a
-// region that is already set (SU or SD). Cells are reached left to right
-// within a row and rows top to bottom. A blank shows only its background, so
-// any foreground draws it.
+// repeats (REP, of a character written as one byte) and colour changes
+// (SGR, the shorter of the changed codes and a reset with the wanted ones),
+// and, for rows that moved, one scroll of a region that is already set (SU
+// or SD). Cells are reached left to right within a row and rows top to
+// bottom. A blank shows only its background, so any foreground draws it.
 //
 // The update is found by a search over the whole model (pen, cursor column
 // and what an erase left, cell by cell), not by a rule of thumb, so that the
@@ -30,7 +30,7 @@ namespace testing_support {
 struct FloorTerminal {
   int colours = 16;
   bool erase_in_pen = true;  // bce: erases fill with the pen's background
-  bool repeat = true;        // REP
+  bool repeat = true;        // REP, for a character of one byte
   bool scroll = true;        // a scroll region with SU and SD
 };
 
@@ -456,7 +456,7 @@ class TerminalFloor {
             // to its last wrong cell).
             long base = set + glyph_bytes(look);
             relax(x + 1, q, e, base);
-            if (t_.repeat) {
+            if (t_.repeat && glyph_bytes(look) == 1) {
               for (int stop : {end, last_wrong + 1}) {
                 if (stop > x + 1) relax(stop, q, e, base + counted(stop - x - 1));
               }

@@ -44,10 +44,12 @@ wait_for_line() {  # pattern what
   done
   fail "$2: no line matching '$1'"
 }
-# A shell in an 80x25 pane, started in DIR (the current directory by default).
+# A shell in an 80x25 pane, started in DIR (the current directory by default),
+# with the terminal type tmux gives it or, where TMUX_PANE_TERM is set, that
+# one (xterm-256color inside tmux is a common set-up).
 start_shell() {  # [dir]
   tm new-session -d -x 80 -y 25 -c "${1:-$PWD}" \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
+    "env ${TMUX_PANE_TERM:+TERM=$TMUX_PANE_TERM} LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='\$ ' bash --norc --noprofile -i"
   tm set-option -g status off
   wait_for_line '^\$' "shell prompt"
 }
