@@ -184,6 +184,94 @@ TEST(SetBooks, TheTextsAreTheirOwn) {
   }
 }
 
+// Rows of prose are filled: in a paragraph, no row but its last leaves room
+// for the first word of the row after it, counted in the cells the reader
+// sees. Indented rows (verse, listings, examples), rows of tables and
+// columns set with runs of blanks are laid out by hand and not paragraphs;
+// a list item's paragraph goes on in rows indented under its text.
+struct ProseRow {
+  size_t number;  // in the chapter, from 1
+  std::string text;
+};
+
+// The end mark after a book's last row is a row of its own, no prose.
+bool laid_out_by_hand(const std::string& row) {
+  const bool drawn = std::any_of(row.begin(), row.end(), [](char c) {
+    uint8_t b = uint8_t(c);
+    return (b >= 0xB0 && b <= 0xDF) || b == 0xFE;  // line drawing, shades, blocks
+  });
+  const bool mark = std::any_of(row.begin(), row.end(), [](char c) { return uint8_t(c) < 0x20; });
+  return drawn || mark || trimmed(row).find("  ") != std::string::npos;
+}
+
+// The width of a list item's marker and its blank: "- ", "3. ", "b) ", "(c) ".
+size_t item_marker(const std::string& row) {
+  size_t i = 0;
+  if (row.starts_with("- ") || row.starts_with("* ")) {
+    i = 1;
+  } else if (row.starts_with("(") && row.size() > 3 && row[2] == ')') {
+    i = 3;
+  } else {
+    while (i < row.size() && i < 2 && std::isdigit(uint8_t(row[i]))) ++i;
+    if (i == 0 && !row.empty() && std::islower(uint8_t(row[0])) && row.size() > 1 &&
+        (row[1] == '.' || row[1] == ')'))
+      i = 1;
+    if (i == 0 || i >= row.size() || (row[i] != '.' && row[i] != ')')) return 0;
+    ++i;
+  }
+  size_t text = row.find_first_not_of(' ', i);
+  return text > i && text != std::string::npos ? text : 0;
+}
+
+std::vector<std::vector<ProseRow>> prose_paragraphs(const Chapter& chapter) {
+  std::vector<std::vector<ProseRow>> paragraphs;
+  std::vector<ProseRow> current;
+  size_t hang = 0;
+  auto finish = [&] {
+    if (current.size() > 1) paragraphs.push_back(current);
+    current.clear();
+  };
+  for (size_t i = 0; i < chapter.records.size(); ++i) {
+    std::string row = plain(chapter.records[i]);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    const size_t indent = std::min(row.find_first_not_of(' '), row.size());
+    if (row.empty() || laid_out_by_hand(row)) {
+      finish();
+      continue;
+    }
+    const bool goes_on = !current.empty() && indent == hang && (hang > 0 || item_marker(row) == 0);
+    if (!goes_on) {
+      finish();
+      if (indent > 0) continue;
+      hang = item_marker(row);
+    }
+    current.push_back({i + 1, row});
+  }
+  finish();
+  return paragraphs;
+}
+
+TEST(SetBooks, ParagraphsAreFilledByTheCellsTheyShow) {
+  for (const std::string& name : set_books()) {
+    Book book = read_book(read_image(name));
+    for (size_t ci = 0; ci < book.chapters.size(); ++ci) {
+      for (const std::vector<ProseRow>& paragraph : prose_paragraphs(book.chapters[ci])) {
+        size_t width = 0;
+        for (const ProseRow& r : paragraph) width = std::max(width, r.text.size());
+        for (size_t k = 0; k + 1 < paragraph.size(); ++k) {
+          std::string next = trimmed(paragraph[k + 1].text);
+          size_t word = next.substr(0, next.find(' ')).size();
+          EXPECT_GT(paragraph[k].text.size() + 1 + word, width)
+              << name << " chapter " << ci + 1 << " line " << paragraph[k].number
+              << ": a row of " << paragraph[k].text.size() << " cells in a paragraph of " << width
+              << " leaves room for \"" << next.substr(0, word) << "\":\n"
+              << paragraph[k].text;
+        }
+      }
+    }
+  }
+}
+
 class SetBookWalk : public testing::TestWithParam<std::string> {};
 
 // Opened with 0, the book shows its index with the title and every chapter.
